@@ -1,0 +1,39 @@
+#include "tests/support/GlWindow.h"
+
+#include <SDL/SDL.h>
+
+GlWindow::GlWindow(int width, int height) : width_(width), height_(height)
+{
+    if (SDL_Init(SDL_INIT_VIDEO) < 0)
+        return;
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    if (!SDL_SetVideoMode(width, height, 32, SDL_OPENGL)) {
+        SDL_Quit();
+        return;
+    }
+    glViewport(0, 0, width, height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    ok_ = true;
+}
+
+GlWindow::~GlWindow()
+{
+    if (ok_)
+        SDL_Quit();
+}
+
+GlWindow::Rgba GlWindow::pixel(int x, int y) const
+{
+    Rgba p{0, 0, 0, 0};
+    glFinish();
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &p);
+    return p;
+}
+
+void GlWindow::swap() const
+{
+    SDL_GL_SwapBuffers();
+}
