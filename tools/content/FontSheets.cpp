@@ -1,0 +1,6 @@
+#include "tools/content/ContentParts.h"
+
+bool writeFontSheets(const std::string&)
+{
+    return true;  // placeholder until the font sheet renderer lands
+}
