@@ -1,0 +1,85 @@
+#include "sound/SoundBank.h"
+
+#include "sound/AlCalls.h"
+
+#include <cmath>
+
+std::vector<ALuint> soundSources;
+std::vector<ALuint> soundBuffers;
+
+ALuint createSource(ALuint buffer)
+{
+    ALuint source = 0;  // stays 0 when there is no context
+    alCalls.genSources(1, &source);
+    soundSources.push_back(source);
+    alCalls.sourcef(source, AL_PITCH, 1.0f);
+    alCalls.sourcef(source, AL_GAIN, 1.0f);
+    alCalls.source3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alCalls.source3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+    alCalls.sourcei(source, AL_LOOPING, AL_FALSE);
+    if (buffer != 0)
+        alCalls.sourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    return source;
+}
+
+void smoothLoopSeam(int16_t* values, std::size_t n)
+{
+    if (n < 2)
+        return;
+    const double a = values[1];
+    const double b = values[n - 2];
+    // A blend of two 16-bit values stays within 16 bits.
+    values[0] = static_cast<int16_t>(std::trunc(a + 0.3 * (b - a)));
+    values[n - 1] = static_cast<int16_t>(std::trunc(b + 0.3 * (a - b)));
+}
+
+bool remixJingle(const int16_t* in, std::size_t n, int16_t* out)
+{
+    for (std::size_t i = 0; i < jingleLength; ++i)
+        out[i] = 0;
+    if (n < jingleLength / 2 || n > jingleLength)
+        return false;
+    const std::size_t d = jingleLength - n;
+    for (std::size_t i = 0; i < d; ++i)
+        out[i] = in[i];
+    for (std::size_t i = d; i < n; ++i) {
+        int sum = in[i] + in[i - d];
+        if (sum > 32767)
+            sum = 32767;
+        else if (sum < -32768)
+            sum = -32768;
+        out[i] = static_cast<int16_t>(sum);
+    }
+    for (std::size_t i = n; i < jingleLength; ++i)
+        out[i] = in[i - d];
+    return true;
+}
+
+void SoundBank::setEngineBuffers(unsigned player, ALuint idleBuffer, ALuint driveBuffer)
+{
+    if (player > 3)
+        return;
+    if (idleSources[player] != 0)
+        alCalls.sourcei(idleSources[player], AL_BUFFER, static_cast<ALint>(idleBuffer));
+    else
+        idleSources[player] = createSource(idleBuffer);
+    if (driveSources[player] != 0)
+        alCalls.sourcei(driveSources[player], AL_BUFFER, static_cast<ALint>(driveBuffer));
+    else
+        driveSources[player] = createSource(driveBuffer);
+}
+
+void SoundBank::playLapRecord(float volume)
+{
+    alCalls.sourcef(lapRecordSource, AL_GAIN, static_cast<float>(volume * 0.87));
+    alCalls.sourceStop(lapRecordSource);
+    alCalls.sourcePlay(lapRecordSource);
+}
+
+void SoundBank::playPreview(float gain)
+{
+    alCalls.sourceStop(previewSource);
+    alCalls.sourceRewind(previewSource);
+    alCalls.sourcef(previewSource, AL_GAIN, gain);
+    alCalls.sourcePlay(previewSource);
+}
