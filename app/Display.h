@@ -29,6 +29,3 @@ extern int screenshotCounter;
 // pictures folder under the first unused number. The main loop calls it
 // before the swap, so the back buffer holds the frame just drawn.
 void saveScreenshot();
-
-// Releases the screenshot pixel buffer.
-void releaseScreenshotBuffer();
