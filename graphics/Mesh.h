@@ -1,0 +1,42 @@
+#pragma once
+
+#include "graphics/Float3.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The triangles of one object block of a 3dm file.
+struct MeshGroup {
+    std::vector<uint16_t> indices;  // absolute vertex numbers, three per triangle, CCW from the front
+    uint32_t indexCount = 0;        // three times the object's face count
+    uint32_t material = 0;          // index into Mesh::materialNames; 0 is the unnamed material
+    uint32_t part = 0;              // index into the part-name list; 0 means no part
+};
+
+// One model: a single vertex array, one group per object block, the material
+// names and one pivot per named part. A vertex of a group with part p lies at
+// its position plus pivots[p] in model space.
+struct Mesh {
+    std::vector<Float3> positions;      // vertexCount entries
+    std::vector<Float3> normals;        // vertexCount unit normals
+    std::vector<float> texCoords;       // vertexCount (u, v) pairs, as written in the file
+    uint32_t vertexCount = 0;
+    std::vector<MeshGroup> groups;      // file order
+    uint32_t groupCount = 0;
+    std::vector<std::string> materialNames;  // at most 255 characters each; entry 0 is ""
+    uint32_t materialCount = 0;              // the header's material count plus one
+    std::vector<Float3> pivots;              // one per entry of the part-name list, at least one
+
+    // Reads the 3dm data file at path. partNames is null or a list ended by a
+    // null entry; entry i names part i. A file that cannot be read, or that
+    // breaks the format, leaves the Mesh empty (all zero).
+    void load(const char* path, const char* const* partNames);
+
+    // Scales the positions of the vertices the groups use and the pivots of
+    // the parts the groups use.
+    void scale(float factor);
+
+    // Position of the first group whose part is the argument, else -1.
+    int findGroupByPart(uint32_t part) const;
+};
