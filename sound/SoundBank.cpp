@@ -1,8 +1,10 @@
 #include "sound/SoundBank.h"
 
+#include "app/DataFile.h"
 #include "sound/AlCalls.h"
 
 #include <cmath>
+#include <cstring>
 
 std::vector<ALuint> soundSources;
 std::vector<ALuint> soundBuffers;
@@ -53,6 +55,62 @@ bool remixJingle(const int16_t* in, std::size_t n, int16_t* out)
     for (std::size_t i = n; i < jingleLength; ++i)
         out[i] = in[i - d];
     return true;
+}
+
+ALuint loadMonoSample(const char* name, bool smoothSeam)
+{
+    ALuint buffer = 0;  // stays 0 when there is no context
+    alCalls.genBuffers(1, &buffer);
+    soundBuffers.push_back(buffer);
+    std::vector<int16_t> values;
+    if (dataFile.open(name, "rb")) {
+        // A trailing odd byte is not a whole value and is left out.
+        values.resize(dataFile.size() / 2);
+        if (!values.empty())
+            std::memcpy(values.data(), dataFile.data(), values.size() * 2);
+        dataFile.close();
+    }
+    if (values.size() < 2)
+        values.clear();  // nothing to smooth or play: an empty, silent buffer
+    if (smoothSeam)
+        smoothLoopSeam(values.data(), values.size());
+    alCalls.bufferData(buffer, AL_FORMAT_MONO16, values.empty() ? nullptr : values.data(),
+                       static_cast<ALsizei>(values.size() * 2), 22050);
+    return buffer;
+}
+
+void SoundBank::load()
+{
+    crashBuffers[0] = loadMonoSample("crash0.raw", false);
+    crashBuffers[1] = loadMonoSample("crash1.raw", false);
+    skidBuffer = loadMonoSample("skid.raw", true);
+
+    for (ALuint& source : skidSources)
+        source = createSource(skidBuffer);
+    for (int voice = 0; voice < 5; ++voice)
+        crashSources[voice] = createSource(crashBuffers[0]);
+    for (int voice = 5; voice < 10; ++voice)
+        crashSources[voice] = createSource(crashBuffers[1]);
+    previewSource = createSource(crashBuffers[0]);
+
+    std::vector<int16_t> block(jingleLength);
+    bool haveJingle = false;
+    if (dataFile.open("laprecord.raw", "rb")) {
+        const std::size_t n = dataFile.size() / 2;
+        if (n >= jingleLength / 2 && n <= jingleLength) {
+            std::vector<int16_t> in(n);
+            std::memcpy(in.data(), dataFile.data(), n * 2);
+            haveJingle = remixJingle(in.data(), n, block.data());
+        }
+        dataFile.close();
+    }
+    lapRecordBuffer = 0;
+    alCalls.genBuffers(1, &lapRecordBuffer);
+    soundBuffers.push_back(lapRecordBuffer);
+    // A missing or misfit jingle leaves the buffer empty and silent.
+    alCalls.bufferData(lapRecordBuffer, AL_FORMAT_STEREO16, haveJingle ? block.data() : nullptr,
+                       haveJingle ? static_cast<ALsizei>(jingleLength * 2) : 0, 48000);
+    lapRecordSource = createSource(lapRecordBuffer);
 }
 
 void SoundBank::setEngineBuffers(unsigned player, ALuint idleBuffer, ALuint driveBuffer)
