@@ -19,6 +19,15 @@ enum BindingAction {
     ActionRight = 3,
 };
 
+// Direction of an axis binding: half or full range, negative or positive.
+enum AxisDirection {
+    AxisFullNegative = -2,
+    AxisHalfNegative = -1,
+    AxisNone = 0,
+    AxisHalfPositive = 1,
+    AxisFullPositive = 2,
+};
+
 const int bindingCount = 16;
 
 struct ControlBinding {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ControlBinding.h"
+
 #include <SDL/SDL_joystick.h>
 
 #include <cstdint>
@@ -13,14 +15,6 @@ enum AxisDetectState {
     RestPositive = 3,
     CentreFromNegative = 4,
     CentreFromPositive = 5,
-};
-
-enum AxisDirection {
-    AxisFullNegative = -2,
-    AxisHalfNegative = -1,
-    AxisNone = 0,
-    AxisHalfPositive = 1,
-    AxisFullPositive = 2,
 };
 
 // Tells a half-range move (stick from centre to an end) from a full-range
