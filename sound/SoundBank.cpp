@@ -35,13 +35,13 @@ void smoothLoopSeam(int16_t* values, std::size_t n)
     values[n - 1] = static_cast<int16_t>(std::trunc(b + 0.3 * (a - b)));
 }
 
-bool remixJingle(const int16_t* in, std::size_t n, int16_t* out)
+bool remixJingle(const int16_t* in, std::size_t n, int16_t* out, std::size_t outLength)
 {
-    for (std::size_t i = 0; i < jingleLength; ++i)
+    for (std::size_t i = 0; i < outLength; ++i)
         out[i] = 0;
-    if (n < jingleLength / 2 || n > jingleLength)
+    if (n < outLength / 2 || n > outLength)
         return false;
-    const std::size_t d = jingleLength - n;
+    const std::size_t d = outLength - n;
     for (std::size_t i = 0; i < d; ++i)
         out[i] = in[i];
     for (std::size_t i = d; i < n; ++i) {
@@ -52,7 +52,7 @@ bool remixJingle(const int16_t* in, std::size_t n, int16_t* out)
             sum = -32768;
         out[i] = static_cast<int16_t>(sum);
     }
-    for (std::size_t i = n; i < jingleLength; ++i)
+    for (std::size_t i = n; i < outLength; ++i)
         out[i] = in[i - d];
     return true;
 }
@@ -100,7 +100,7 @@ void SoundBank::load()
         if (n >= jingleLength / 2 && n <= jingleLength) {
             std::vector<int16_t> in(n);
             std::memcpy(in.data(), dataFile.data(), n * 2);
-            haveJingle = remixJingle(in.data(), n, block.data());
+            haveJingle = remixJingle(in.data(), n, block.data(), jingleLength);
         }
         dataFile.close();
     }

@@ -23,10 +23,10 @@ void smoothLoopSeam(int16_t* values, std::size_t n);
 // Length in values of the lap-record jingle after the remix.
 constexpr std::size_t jingleLength = 1041574;
 
-// Lays the n input values down twice, the second copy jingleLength - n values
-// later, summing the overlap with saturation. out holds jingleLength values.
-// False (and out all zeros) unless n is within jingleLength / 2 .. jingleLength.
-bool remixJingle(const int16_t* in, std::size_t n, int16_t* out);
+// Lays the n input values down twice into out (outLength values), the second
+// copy outLength - n values later, summing the overlap with saturation. False,
+// with out all zeros, unless n is within outLength / 2 .. outLength.
+bool remixJingle(const int16_t* in, std::size_t n, int16_t* out, std::size_t outLength);
 
 // Generates a buffer, appends it to soundBuffers and fills it from the data
 // file name as 16-bit mono at 22050 Hz, smoothing the loop seam when asked.
