@@ -11,3 +11,19 @@ extern int viewportWidth;
 extern int viewportHeight;
 extern GLuint checkerTexture;      // 16 x 16 checkerboard alpha texture
 extern PFNGLSAMPLECOVERAGEARBPROC sampleCoverageARB;  // null when unsupported
+
+// "GL_ARB_texture_cube_map" is a whole word of the extension string.
+bool hasCubeMapSupport();
+// "GL_ARB_multisample" is a whole word of the extension string and
+// glSampleCoverageARB can be found; the entry point is kept in
+// sampleCoverageARB whenever the word is present.
+bool hasMultisampleSupport();
+// The first four bytes of a GL_VERSION string are not below "1.4" and its
+// terminating zero, compared as unsigned bytes. False for null.
+bool versionAtLeast14(const char* version);
+
+// The base OpenGL state of the game window, then the checkerboard texture and
+// the kept viewport size.
+void setStartupGlState();
+// 16 x 16 alpha checkerboard (255 where row + column is odd) into checkerTexture.
+void makeCheckerTexture();
