@@ -2,33 +2,91 @@
 
 #include <cstring>
 
-unsigned char Keystream::next()
+namespace {
+
+// One step on a local state, so that the compiler keeps it in registers
+// (the bytes being descrambled could alias the stream's own fields).
+inline unsigned char step(const unsigned char* table, unsigned& sum, unsigned& position)
 {
-    const unsigned char b = static_cast<unsigned char>(table[position] + sum);
+    const unsigned b = (table[position] + sum) & 255u;
     sum = b;
     const unsigned d = (b >> (b >> 5)) & 3u;
-    unsigned row = position / 8;
-    unsigned column = position % 8;
-    switch (d) {
-    case 0: column = (column + 1) & 7u; break;
-    case 1: column = (column + 7) & 7u; break;
-    case 2: row = (row + 1) & 7u; break;
-    default: row = (row + 7) & 7u; break;
-    }
+    unsigned row = position >> 3;
+    unsigned column = position & 7u;
+    if (d < 2)
+        column = (column + (d == 0 ? 1u : 7u)) & 7u;
+    else
+        row = (row + (d == 2 ? 1u : 7u)) & 7u;
     position = row * 8 + column;
+    return static_cast<unsigned char>(b);
+}
+
+// The whole state (sum, position) fits in 14 bits. For long runs a table of
+// every state's successor turns each step into a single lookup:
+// successor = output x 64 + next position, which is also the next state.
+const size_t bulkThreshold = 1u << 16;
+
+void bulkApply(const unsigned char* table, unsigned& sum, unsigned& position,
+               unsigned char* bytes, size_t n, bool store)
+{
+    uint16_t successor[256 * 64];
+    for (unsigned s = 0; s < 256; ++s)
+        for (unsigned p = 0; p < 64; ++p) {
+            unsigned s2 = s, p2 = p;
+            step(table, s2, p2);
+            successor[s * 64 + p] = static_cast<uint16_t>(s2 * 64 + p2);
+        }
+    unsigned state = sum * 64 + position;
+    if (store) {
+        for (size_t i = 0; i < n; ++i) {
+            state = successor[state];
+            bytes[i] ^= static_cast<unsigned char>(state >> 6);
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            state = successor[state];
+    }
+    sum = state >> 6;
+    position = state & 63u;
+}
+
+void run(const unsigned char* table, uint8_t& sum, uint32_t& position, unsigned char* bytes,
+         size_t n)
+{
+    unsigned char local[64];
+    std::memcpy(local, table, sizeof local);
+    unsigned s = sum, p = position & 63u;
+    if (n >= bulkThreshold)
+        bulkApply(local, s, p, bytes, n, bytes != nullptr);
+    else if (bytes)
+        for (size_t i = 0; i < n; ++i)
+            bytes[i] ^= step(local, s, p);
+    else
+        for (size_t i = 0; i < n; ++i)
+            step(local, s, p);
+    sum = static_cast<uint8_t>(s);
+    position = p;
+}
+
+}  // namespace
+
+unsigned char Keystream::next()
+{
+    unsigned s = sum, p = position & 63u;
+    const unsigned char b = step(table, s, p);
+    sum = static_cast<uint8_t>(s);
+    position = p;
     return b;
 }
 
 void Keystream::apply(unsigned char* bytes, size_t n)
 {
-    for (size_t i = 0; i < n; ++i)
-        bytes[i] ^= next();
+    run(table, sum, position, bytes, n);
 }
 
 void Keystream::skip(size_t n)
 {
-    for (size_t i = 0; i < n; ++i)
-        next();
+    run(table, sum, position, nullptr, n);
 }
 
 size_t readScrambled(void* buffer, size_t elementSize, size_t elementCount, FILE* file,
