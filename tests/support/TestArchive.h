@@ -5,7 +5,7 @@
 #include <vector>
 
 // An archive file made in-process with the game's key, removed on destruction.
-//   TestArchive archive({{"maps.def", "..."}, {"sky.png", pngBytes}});
+//   TestArchive archive(TestArchive::Members{{"maps.def", "..."}, {"sky.png", pngBytes}});
 //   ASSERT_TRUE(archive.use());   // dataFile now reads from it
 class TestArchive {
 public:
