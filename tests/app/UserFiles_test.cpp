@@ -98,8 +98,9 @@ TEST(UserFiles, PicturesFolderFromUserDirs)
     };
     for (const Case& c : cases) {
         std::remove(dirs.c_str());
-        if (c.exists)
+        if (c.exists) {
             ASSERT_TRUE(TempHome::writeFile(dirs, c.file));
+        }
         std::string folder;
         ASSERT_TRUE(picturesFolder(folder));
         EXPECT_EQ(folder, c.expected) << c.file;
