@@ -4,6 +4,8 @@
 
 #include <SDL/SDL.h>
 
+#include <cstdio>
+
 int antialiasingSetting = 0;
 int textureFilterSetting = 0;
 bool haveGl14 = false;
@@ -12,28 +14,36 @@ int viewportHeight = 0;
 GLuint checkerTexture = 0;
 PFNGLSAMPLECOVERAGEARBPROC sampleCoverageARB = nullptr;
 
-namespace {
-
-bool extensionPresent(const char* name)
+const char* glExtensionString()
 {
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    return extensions && containsWord(extensions, name);
+    return reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
 }
 
-}  // namespace
-
-bool hasCubeMapSupport()
+bool hasCubeMapSupport(const char* extensions)
 {
-    return extensionPresent("GL_ARB_texture_cube_map");
+    return extensions && containsWord(extensions, "GL_ARB_texture_cube_map");
 }
 
-bool hasMultisampleSupport()
+bool hasMultisampleSupport(const char* extensions)
 {
-    if (!extensionPresent("GL_ARB_multisample"))
+    if (!extensions || !containsWord(extensions, "GL_ARB_multisample"))
         return false;
     sampleCoverageARB =
         reinterpret_cast<PFNGLSAMPLECOVERAGEARBPROC>(SDL_GL_GetProcAddress("glSampleCoverageARB"));
     return sampleCoverageARB != nullptr;
+}
+
+int checkGlCapabilities(const char* extensions)
+{
+    if (!hasCubeMapSupport(extensions)) {
+        std::fputs("Error: Unsupported OpenGL extension GL_ARB_texture_cube_map.\n", stderr);
+        return 5;
+    }
+    if (antialiasingSetting != 0 && !hasMultisampleSupport(extensions)) {
+        std::fputs("Warning: Unsupported OpenGL extension GL_ARB_multisample.\n", stderr);
+        antialiasingSetting = 0;
+    }
+    return 0;
 }
 
 bool versionAtLeast14(const char* version)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -115,14 +117,60 @@ TEST(StartupGlState, CheckerboardAlphaTexture)
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+TEST(CapabilityChecks, ExtensionWordsDecideStatusAndAntialiasing)
+{
+    GlWindow window(16, 16);  // glSampleCoverageARB is looked up in a real context
+    ASSERT_TRUE(window.ok());
+    const struct {
+        const char* extensions;
+        int antialiasing;
+        int status;
+        int antialiasingAfter;
+        const char* message;
+    } cases[] = {
+        {"GL_ARB_multisample GL_ARB_texture_cube_map", 2, 0, 2, ""},
+        {"GL_ARB_texture_cube_map\tGL_ARB_multisample", 1, 0, 1, ""},
+        {"GL_ARB_texture_cube_map_array GL_ARB_multisample", 0, 5, 0,
+         "Error: Unsupported OpenGL extension GL_ARB_texture_cube_map.\n"},
+        {"", 2, 5, 2, "Error: Unsupported OpenGL extension GL_ARB_texture_cube_map.\n"},
+        {nullptr, 0, 5, 0, "Error: Unsupported OpenGL extension GL_ARB_texture_cube_map.\n"},
+        {"GL_ARB_texture_cube_map GL_ARB_multisampled", 2, 0, 0,
+         "Warning: Unsupported OpenGL extension GL_ARB_multisample.\n"},
+        {"GL_ARB_texture_cube_map", 1, 0, 0,
+         "Warning: Unsupported OpenGL extension GL_ARB_multisample.\n"},
+        {"GL_ARB_texture_cube_map", 0, 0, 0, ""},  // not checked without antialiasing
+    };
+    for (const auto& c : cases) {
+        antialiasingSetting = c.antialiasing;
+        testing::internal::CaptureStderr();
+        const int status = checkGlCapabilities(c.extensions);
+        EXPECT_EQ(c.message, testing::internal::GetCapturedStderr());
+        EXPECT_EQ(c.status, status) << (c.extensions ? c.extensions : "null");
+        EXPECT_EQ(c.antialiasingAfter, antialiasingSetting) << (c.extensions ? c.extensions : "null");
+    }
+    antialiasingSetting = 0;
+}
+
 TEST(CapabilityChecks, MesaOffersCubeMapsAndMultisampling)
 {
     GlWindow window(16, 16);
     ASSERT_TRUE(window.ok());
     sampleCoverageARB = nullptr;
-    EXPECT_TRUE(hasCubeMapSupport());
-    EXPECT_TRUE(hasMultisampleSupport());
+    EXPECT_TRUE(hasCubeMapSupport(glExtensionString()));
+    EXPECT_TRUE(hasMultisampleSupport(glExtensionString()));
     EXPECT_NE(nullptr, sampleCoverageARB);
+}
+
+TEST(CapabilityChecks, Gl13ContextIsNotTreatedAsGl14)
+{
+    setenv("MESA_GL_VERSION_OVERRIDE", "1.3", 1);
+    GlWindow window(16, 16);
+    unsetenv("MESA_GL_VERSION_OVERRIDE");
+    ASSERT_TRUE(window.ok());
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    ASSERT_NE(nullptr, version);
+    EXPECT_EQ(0, std::strncmp(version, "1.3", 3)) << version;
+    EXPECT_FALSE(versionAtLeast14(version));
 }
 
 }  // namespace
