@@ -157,8 +157,10 @@ std::vector<double> crash(double startHz, double endHz, double seconds, double m
         const double clank = metal * std::exp(-t * 9.0) *
             (std::sin(2.0 * pi * 523.0 * t) + 0.7 * std::sin(2.0 * pi * 1247.0 * t) +
              0.4 * std::sin(2.0 * pi * 2213.0 * t));
-        const double attack = std::fmin(1.0, t * 400.0);  // no click at the start
-        out[i] = attack * (body + 0.8 * crack + clank);
+        // Short fades, so neither end clicks.
+        const double attack = std::fmin(1.0, t * 400.0);
+        const double release = std::fmin(1.0, static_cast<double>(n - i) / (0.03 * monoRate));
+        out[i] = attack * release * (body + 0.8 * crack + clank);
     }
     normalise(out, 0.9);
     return out;
