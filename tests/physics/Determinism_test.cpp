@@ -1,0 +1,84 @@
+#include "tests/support/PhysicsScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+const uint64_t kSteps = 4000;
+
+// Frame times that reach kSteps in different partitions: the result may only
+// depend on the step count and the controls of each step.
+struct Partition {
+    const char* name;
+    float (*frameTime)(uint64_t frame);
+};
+
+const Partition kPartitions[] = {
+    {"exact steps", [](uint64_t) { return 0.01f; }},
+    {"60 Hz", [](uint64_t) { return 1.0f / 60.0f; }},
+    {"uneven", [](uint64_t f) { return 0.001f + 0.0137f * static_cast<float>(f % 7); }},
+    {"long pauses", [](uint64_t f) { return f % 50 == 49 ? 1.0f : 0.003f; }},
+};
+
+TEST(Determinism, SameStepsSamePosesWhateverTheFrames)
+{
+    uint64_t reference = 0;
+    for (const Partition& p : kPartitions) {
+        PhysicsScene scene(4, 20);
+        scene.runFrames(kSteps, p.frameTime);
+        ASSERT_EQ(scene.steps, kSteps);
+        const uint64_t h = scene.stateHash();
+        if (&p == &kPartitions[0])
+            reference = h;
+        EXPECT_EQ(h, reference) << p.name;
+        for (const RigidBody& b : scene.bodies) {
+            EXPECT_TRUE(std::isfinite(b.position.a) && std::isfinite(b.position.b)) << p.name;
+            EXPECT_TRUE(std::isfinite(b.heading)) << p.name;
+        }
+    }
+}
+
+TEST(Determinism, CarsDriveCollideAndStayOnTrack)
+{
+    PhysicsScene scene(4, 20);
+    int carContacts = 0;
+    int objectsHit = 0;
+    std::vector<Float2> objectStart;
+    for (size_t k = 4; k < scene.bodies.size(); ++k)
+        objectStart.push_back(scene.bodies[k].position);
+    for (uint64_t s = 0; s < kSteps; ++s) {
+        scene.stepScripted();
+        for (int i = 0; i < 4; ++i)
+            carContacts += scene.bodies[i].collided;
+    }
+    for (size_t k = 4; k < scene.bodies.size(); ++k) {
+        const Float2 d = scene.bodies[k].position - objectStart[k - 4];
+        objectsHit += length(d) > 0.5f;
+    }
+    EXPECT_GT(carContacts, 0);
+    EXPECT_GT(objectsHit, 0);
+    // The walls keep every car on the ring (with a little give).
+    for (int i = 0; i < 4; ++i) {
+        const RigidBody& car = scene.bodies[i];
+        EXPECT_GE(scene.world.cellAt(car.position), 0) << i;
+        EXPECT_GT(car.position.a, -1.0f);
+        EXPECT_LT(car.position.a, 161.0f);
+        EXPECT_GT(car.position.b, -1.0f);
+        EXPECT_LT(car.position.b, 101.0f);
+        EXPECT_NE(car.heading, 0.15f);
+    }
+}
+
+// The same bits in every build type and on every run: a change here means the
+// physics itself changed.
+TEST(Determinism, KnownStateHash)
+{
+    PhysicsScene scene(4, 20);
+    for (uint64_t s = 0; s < kSteps; ++s)
+        scene.stepScripted();
+    EXPECT_EQ(scene.stateHash(), 0xce3d67f91943802cull);
+}
+
+}  // namespace
