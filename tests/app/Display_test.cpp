@@ -1,13 +1,10 @@
 #include "app/Display.h"
 
 #include "tests/support/GlWindow.h"
+#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <tuple>
@@ -90,30 +87,10 @@ TEST(ListVideoModes, MergesSortsAndReplacesUnreportedFullScreen)
 // A temporary HOME whose Pictures folder receives the screenshots.
 class ScreenshotTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kavrel-shot-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        home = pattern;
-        if (const char* h = std::getenv("HOME"))
-            oldHome = h;
-        setenv("HOME", home.c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
-        screenshotCounter = 0;
-    }
-    void TearDown() override
-    {
-        std::system(("rm -rf '" + home + "'").c_str());
-        setenv("HOME", oldHome.c_str(), 1);
-    }
+    void SetUp() override { screenshotCounter = 0; }
 
-    std::string picture(const char* name) const { return home + "/Pictures/" + name; }
-
-    static std::string read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string picture(const char* name) const { return home.root() + "/Pictures/" + name; }
+    static std::string read(const std::string& path) { return TempHome::readFile(path); }
 
     static void fill(int x, int y, int w, int h, int r, int g, int b)
     {
@@ -124,8 +101,7 @@ protected:
         glDisable(GL_SCISSOR_TEST);
     }
 
-    std::string home;
-    std::string oldHome;
+    TempHome home;
 };
 
 std::vector<int> bytesAt(const std::string& data, size_t offset, size_t count)
@@ -190,7 +166,7 @@ TEST_F(ScreenshotTest, UnwritableFolderDropsTheShotAndUsesUpItsNumber)
     GlWindow window(16, 8);
     ASSERT_TRUE(window.ok());
     // A plain file where the pictures folder should be.
-    std::ofstream(home + "/Pictures") << "not a folder";
+    ASSERT_TRUE(TempHome::writeFile(home.root() + "/Pictures", "not a folder"));
     saveScreenshot();
     EXPECT_EQ(1, screenshotCounter);
 }
