@@ -348,7 +348,7 @@ bool writeTracks(const std::string& dir, std::vector<TrackEntry>& entries)
         track.addRoad("t_road");
         track.addStartLine("t_startline");
         track.addKerbs("t_kerb");
-        track.addGround(design.name == "industrial" ? "t_yard" : "t_grass", 160.0f, 16.0f);
+        track.addGround(design.name == "industrial" ? "t_yard" : "t_grass", 160.0f, 12.0f);
         design.scenery(track);
         const std::string model = design.name + ".3dm";
         if (!track.write(dir + "/" + model) || !writePreview(dir + "/" + design.name + "_preview.jpg", track)
