@@ -39,6 +39,63 @@ size_t runEnd(const Mesh& mesh, size_t cursor, uint32_t j)
     return cursor;
 }
 
+// Lit passes shade either by the pre-lit vertex colours (lighting off) or by
+// OpenGL lighting with the normals; a flat-coloured material switches that off.
+struct Shading {
+    bool vertexColours;
+
+    void enableArrays(const Mesh& mesh, const MaterialSet& set) const
+    {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        if (vertexColours) {
+            glDisable(GL_LIGHTING);
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(4, GL_FLOAT, 0, set.frontColours.data());
+        } else {
+            glEnable(GL_LIGHTING);
+            glEnableClientState(GL_NORMAL_ARRAY);
+        }
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, mesh.positions.data());
+        glNormalPointer(GL_FLOAT, 0, mesh.normals.data());
+        glTexCoordPointer(2, GL_FLOAT, 0, mesh.texCoords.data());
+    }
+    void disableArrays() const
+    {
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(vertexColours ? GL_COLOR_ARRAY : GL_NORMAL_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    void off() const
+    {
+        if (vertexColours)
+            glDisableClientState(GL_COLOR_ARRAY);
+        else
+            glDisable(GL_LIGHTING);
+    }
+    void on() const
+    {
+        if (vertexColours)
+            glEnableClientState(GL_COLOR_ARRAY);
+        else
+            glEnable(GL_LIGHTING);
+    }
+};
+
+// Material j's list of every node of the last cull, nearest first.
+void drawOctreeLists(const Octree* octree, uint32_t j)
+{
+    if (!octree)
+        return;
+    for (uint32_t n = 0; n < octree->drawCount && n < octree->drawList.size(); ++n) {
+        const OctreeNode* node = octree->drawList[n];
+        if (node && j < node->lists.size()) {
+            const IndexList& list = node->lists[j];
+            drawIndices(list.indices.data(), std::min<size_t>(list.count, list.indices.size()));
+        }
+    }
+}
+
 } // namespace
 
 void ModelRenderer::bind(Mesh* meshToDraw, MaterialSet* materials, Octree* tree)
@@ -99,43 +156,8 @@ void ModelRenderer::drawOpaque()
     if ((hasBounds && !visible) || !mesh || !materialSet)
         return;
     const bool vertexColours = materialSet->hasVertexColours != 0;
-    glEnableClientState(GL_VERTEX_ARRAY);
-    if (vertexColours) {
-        glDisable(GL_LIGHTING);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_FLOAT, 0, materialSet->frontColours.data());
-    } else {
-        glEnable(GL_LIGHTING);
-        glEnableClientState(GL_NORMAL_ARRAY);
-    }
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, mesh->positions.data());
-    glNormalPointer(GL_FLOAT, 0, mesh->normals.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, mesh->texCoords.data());
-
-    auto disableShading = [&] {
-        if (vertexColours)
-            glDisableClientState(GL_COLOR_ARRAY);
-        else
-            glDisable(GL_LIGHTING);
-    };
-    auto enableShading = [&] {
-        if (vertexColours)
-            glEnableClientState(GL_COLOR_ARRAY);
-        else
-            glEnable(GL_LIGHTING);
-    };
-    auto drawOctreeLists = [&](uint32_t j) {
-        if (!octree)
-            return;
-        for (uint32_t n = 0; n < octree->drawCount && n < octree->drawList.size(); ++n) {
-            const OctreeNode* node = octree->drawList[n];
-            if (node && j < node->lists.size()) {
-                const IndexList& list = node->lists[j];
-                drawIndices(list.indices.data(), std::min<size_t>(list.count, list.indices.size()));
-            }
-        }
-    };
+    const Shading shading{vertexColours};
+    shading.enableArrays(*mesh, *materialSet);
 
     size_t cursor = 0;
     for (uint32_t j = 0; j < materialSet->materials.size(); ++j) {
@@ -144,7 +166,7 @@ void ModelRenderer::drawOpaque()
         if (m.alphaTest)
             glEnable(alphaCoverageChoice());
         if (!m.lighting) {
-            disableShading();
+            shading.off();
             glColor4fv(m.colour);
         }
         if (m.bothSides && !vertexColours) {
@@ -155,7 +177,7 @@ void ModelRenderer::drawOpaque()
         const size_t end = runEnd(*mesh, cursor, j);
         if (octree) {
             if (m.mode == MaterialMode::Opaque)
-                drawOctreeLists(j);
+                drawOctreeLists(octree, j);
         } else if (m.mode == MaterialMode::Opaque) {
             for (size_t g = cursor; g < end; ++g) {
                 const MeshGroup& group = mesh->groups[g];
@@ -175,13 +197,13 @@ void ModelRenderer::drawOpaque()
         } else if (m.mode == MaterialMode::BlackBackFaces) {
             for (size_t g = cursor; g < end; ++g)
                 drawGroup(mesh->groups[g]);
-            disableShading();
+            shading.off();
             glFrontFace(GL_CW);
             glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
             for (size_t g = cursor; g < end; ++g)
                 drawGroup(mesh->groups[g]);
             glFrontFace(GL_CCW);
-            enableShading();
+            shading.on();
         }
         cursor = end;
 
@@ -192,7 +214,7 @@ void ModelRenderer::drawOpaque()
             } else {
                 glFrontFace(GL_CW);
                 glColorPointer(4, GL_FLOAT, 0, materialSet->backColours.data());
-                drawOctreeLists(j);
+                drawOctreeLists(octree, j);
                 glColorPointer(4, GL_FLOAT, 0, materialSet->frontColours.data());
                 glFrontFace(GL_CCW);
             }
@@ -200,32 +222,18 @@ void ModelRenderer::drawOpaque()
         if (m.alphaTest)
             glDisable(alphaCoverageChoice());
         if (!m.lighting)
-            enableShading();
+            shading.on();
     }
 
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(vertexColours ? GL_COLOR_ARRAY : GL_NORMAL_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    shading.disableArrays();
 }
 
 void ModelRenderer::drawBlended()
 {
     if ((hasBounds && !visible) || !mesh || !materialSet)
         return;
-    const bool vertexColours = materialSet->hasVertexColours != 0;
-    glEnableClientState(GL_VERTEX_ARRAY);
-    if (vertexColours) {
-        glDisable(GL_LIGHTING);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_FLOAT, 0, materialSet->frontColours.data());
-    } else {
-        glEnable(GL_LIGHTING);
-        glEnableClientState(GL_NORMAL_ARRAY);
-    }
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, mesh->positions.data());
-    glNormalPointer(GL_FLOAT, 0, mesh->normals.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, mesh->texCoords.data());
+    const Shading shading{materialSet->hasVertexColours != 0};
+    shading.enableArrays(*mesh, *materialSet);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
@@ -233,32 +241,17 @@ void ModelRenderer::drawBlended()
         const Material& m = materialSet->materials[j];
         glBindTexture(GL_TEXTURE_2D, m.texture);
         if (!m.lighting) {
-            if (vertexColours)
-                glDisableClientState(GL_COLOR_ARRAY);
-            else
-                glDisable(GL_LIGHTING);
+            shading.off();
             glColor4fv(m.colour);
         }
-        if (octree && m.mode == MaterialMode::Blended) {
-            for (uint32_t n = 0; n < octree->drawCount && n < octree->drawList.size(); ++n) {
-                const OctreeNode* node = octree->drawList[n];
-                if (node && j < node->lists.size())
-                    drawIndices(node->lists[j].indices.data(),
-                                std::min<size_t>(node->lists[j].count, node->lists[j].indices.size()));
-            }
-        }
-        if (!m.lighting) {
-            if (vertexColours)
-                glEnableClientState(GL_COLOR_ARRAY);
-            else
-                glEnable(GL_LIGHTING);
-        }
+        if (m.mode == MaterialMode::Blended)
+            drawOctreeLists(octree, j);
+        if (!m.lighting)
+            shading.on();
     }
 
     glDisable(GL_BLEND);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(vertexColours ? GL_COLOR_ARRAY : GL_NORMAL_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    shading.disableArrays();
 }
 
 void ModelRenderer::drawShadowDecals()
