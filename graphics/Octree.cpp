@@ -98,6 +98,10 @@ void OctreeNode::subdivide(const Octree& tree)
         return;
 
     const float h = halfSize * 0.5f;
+    // Children smaller than the overlap margin hold nearly all of their
+    // parent's triangles, so splitting them on cannot separate anything.
+    if (h < 0.0001f)
+        return;
     const Float3 boxHalf{h + 0.0001f, h + 0.0001f, h + 0.0001f};
     Float3 childCentres[8];
     for (int i = 0; i < 8; ++i) {
@@ -131,10 +135,19 @@ void OctreeNode::subdivide(const Octree& tree)
         }
     }
 
-    // Triangles that all meet every child (many corners at one point) would
-    // be split on to the depth limit, multiplying the nodes at every level.
-    if (std::all_of(std::begin(childTriangles), std::end(childTriangles),
-                    [triangles](uint32_t n) { return n >= triangles; }))
+    // When two or more children would each hold every triangle (many corners
+    // at one point, stacked faces), splitting on multiplies the nodes at every
+    // level down to the depth limit without ever separating the triangles.
+    int created = 0;
+    bool allFull = true;
+    for (const uint32_t n : childTriangles) {
+        if (n == 0)
+            continue;
+        ++created;
+        if (n < triangles)
+            allFull = false;
+    }
+    if (created >= 2 && allFull)
         return;
 
     for (int i = 0; i < 8; ++i) {
