@@ -2,6 +2,8 @@
 
 #include "tests/support/PhysicsScene.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -144,6 +146,56 @@ TEST(BuildOutline, TrianglesNamingMissingVerticesAreLeftOut)
     EXPECT_EQ(e.size(), 4u);
     EXPECT_NE(err.find("left out"), std::string::npos);
     expectLinked(e);
+}
+
+// Triangle soups with shared, repeated, non-finite and missing vertices: the
+// outline always links inside itself and the grid and contact pass over it
+// stay in bounds (the sanitizer build checks the memory side).
+TEST(BuildOutline, RandomSoupsStayLinked)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const float nan = std::nanf("");
+    for (int round = 0; round < 200; ++round) {
+        const uint32_t vertices = 3 + next(12);
+        std::vector<Float2> points;
+        for (uint32_t v = 0; v < vertices; ++v) {
+            const uint32_t kind = next(20);
+            points.push_back(kind == 0 ? Float2{nan, 1.0f}
+                                       : Float2{static_cast<float>(next(5)) * 2.0f, static_cast<float>(next(5)) * 2.0f});
+        }
+        std::vector<uint16_t> bound, holes;
+        for (uint32_t k = 0, n = next(30); k < n; ++k)
+            bound.push_back(static_cast<uint16_t>(next(vertices + 2)));  // a few beyond the vertices
+        for (uint32_t k = 0, n = next(10); k < n; ++k)
+            holes.push_back(static_cast<uint16_t>(next(vertices)));
+        ::testing::internal::CaptureStderr();
+        const Mesh m = outlineMesh(points, bound, holes);
+        const std::vector<OutlineEdge> e = buildOutline(m);
+        for (const OutlineEdge& edge : e) {
+            ASSERT_GE(edge.next, e.data());
+            ASSERT_LT(edge.next, e.data() + e.size());
+        }
+
+        FixedStepTimer timer;
+        timer.init(0.01f);
+        RigidBody body;
+        body.init({4.0f, 4.0f}, 0.3f, {3.0f, 1.0f}, 1.0f, 1.0f, 1.0f, &timer, m);
+        RigidBody box;
+        box.init({5.0f, 4.5f}, 0.0f, {-3.0f, 0.0f}, 0.0f, 1.0f, 1.0f, &timer, boxMesh(1.0f, 1.0f));
+        RigidBody* list[] = {&body, &box, nullptr};
+        CollisionWorld world;
+        world.build(8.0f, 3.0f, m, list);
+        for (int step = 0; step < 3; ++step) {
+            body.integrate(true);
+            box.integrate(true);
+            world.resolve();
+        }
+        ::testing::internal::GetCapturedStderr();
+    }
 }
 
 }  // namespace
