@@ -28,7 +28,7 @@ struct CarDesign {
     float length, halfWidth;
     float deckHeight, noseHeight, tailHeight;
     float cabinRear, cabinFront, roofHeight, cabinInset;
-    float wheelRadius, wheelX;
+    float wheelRadius;
     float pitchFactor;
     Paint paints[4];
 };
@@ -36,17 +36,17 @@ struct CarDesign {
 std::vector<CarDesign> designs()
 {
     return {
-        {"Kavrel_Arrow", 4.3f, 0.88f, 0.82f, 0.6f, 0.8f, -1.25f, 0.45f, 1.22f, 0.14f, 0.32f, 0.74f, 1.0f,
+        {"Kavrel_Arrow", 4.3f, 0.88f, 0.82f, 0.6f, 0.8f, -1.25f, 0.45f, 1.22f, 0.14f, 0.32f, 1.0f,
          {{{0.78f, 0.08f, 0.06f}, {0.95f, 0.95f, 0.95f}},
           {{0.1f, 0.25f, 0.72f}, {0.95f, 0.95f, 0.95f}},
           {{0.95f, 0.78f, 0.1f}, {0.1f, 0.1f, 0.1f}},
           {{0.92f, 0.92f, 0.9f}, {0.8f, 0.1f, 0.08f}}}},
-        {"Kavrel_Comet", 3.9f, 0.85f, 0.9f, 0.7f, 0.95f, -1.65f, 0.35f, 1.45f, 0.1f, 0.31f, 0.72f, 1.12f,
+        {"Kavrel_Comet", 3.9f, 0.85f, 0.9f, 0.7f, 0.95f, -1.65f, 0.35f, 1.45f, 0.1f, 0.31f, 1.12f,
          {{{0.15f, 0.55f, 0.22f}, {0.95f, 0.95f, 0.9f}},
           {{0.95f, 0.45f, 0.08f}, {0.1f, 0.1f, 0.1f}},
           {{0.7f, 0.72f, 0.75f}, {0.2f, 0.3f, 0.7f}},
           {{0.08f, 0.08f, 0.09f}, {0.9f, 0.75f, 0.1f}}}},
-        {"Kavrel_Drifter", 4.5f, 0.9f, 0.86f, 0.66f, 0.88f, -1.55f, 0.5f, 1.32f, 0.12f, 0.33f, 0.75f, 0.9f,
+        {"Kavrel_Drifter", 4.5f, 0.9f, 0.86f, 0.66f, 0.88f, -1.55f, 0.5f, 1.32f, 0.12f, 0.33f, 0.9f,
          {{{0.08f, 0.12f, 0.35f}, {0.8f, 0.8f, 0.82f}},
           {{0.45f, 0.06f, 0.1f}, {0.9f, 0.85f, 0.7f}},
           {{0.1f, 0.5f, 0.55f}, {0.95f, 0.95f, 0.95f}},
@@ -162,7 +162,7 @@ void buildCar(ModelBuilder& model, const CarDesign& d, int index)
     const int shadow = model.material("car_shadow");
 
     ModelObject& body = model.addObject("body", paint);
-    const float bottom = 0.24f;
+    const float bottom = 0.36f;  // high enough to show the wheels below the sills
     addLoft(body,
             {{-half, w - 0.08f, bottom + 0.06f, d.tailHeight - 0.08f},
              {-half + 0.25f, w, bottom, d.tailHeight},
@@ -203,23 +203,6 @@ void buildCar(ModelBuilder& model, const CarDesign& d, int index)
             o.addQuad(a, e, c, b);
         }
     }
-    // Side windows, closing the cabin between its sections.
-    for (int side = 0; side < 2; ++side) {
-        const float sx = side ? 1.0f : -1.0f;
-        const int first = int(windows.vertices.size());
-        for (const Section& s : cabin) {
-            windows.addVertex({sx * (s.halfWidth + 0.1f), s.bottom, s.z}, 0.0f, 0.0f);
-            windows.addVertex({sx * s.halfWidth, s.top, s.z}, 0.0f, 1.0f);
-        }
-        for (int i = 0; i < 3; ++i) {
-            const int a = first + 2 * i;
-            if (side)
-                windows.addQuad(a, a + 1, a + 3, a + 2);
-            else
-                windows.addQuad(a, a + 2, a + 3, a + 1);
-        }
-    }
-
     // Head and tail lamps just in front of the body's ends.
     ModelObject& lamps = model.addObject("lamps", lights);
     for (int end = 0; end < 2; ++end)
@@ -241,13 +224,14 @@ void buildCar(ModelBuilder& model, const CarDesign& d, int index)
 
     // The wheels turn about their pivots; the rear pair is one part.
     const float r = d.wheelRadius;
-    ModelObject& fl = model.addObject("wheel_fl", tyre, {d.wheelX, r, kFrontAxle});
-    addWheel(fl, 0.0f, r, 0.12f);
-    ModelObject& fr = model.addObject("wheel_fr", tyre, {-d.wheelX, r, kFrontAxle});
-    addWheel(fr, 0.0f, r, 0.12f);
+    const float wheelX = w - 0.1f;  // the tyres stand just proud of the body
+    ModelObject& fl = model.addObject("wheel_fl", tyre, {wheelX, r, kFrontAxle});
+    addWheel(fl, 0.0f, r, 0.13f);
+    ModelObject& fr = model.addObject("wheel_fr", tyre, {-wheelX, r, kFrontAxle});
+    addWheel(fr, 0.0f, r, 0.13f);
     ModelObject& back = model.addObject("wheel_back", tyre, {0.0f, r, kRearAxle});
-    addWheel(back, d.wheelX, r, 0.12f);
-    addWheel(back, -d.wheelX, r, 0.12f);
+    addWheel(back, wheelX, r, 0.13f);
+    addWheel(back, -wheelX, r, 0.13f);
 
     ModelObject& decal = model.addObject("shadow", shadow);
     const float sw = w + 0.3f, sl = half + 0.35f;

@@ -67,9 +67,20 @@ Picture asphaltTexture()
     return p;
 }
 
-Picture plainAsphaltTexture()
+Picture yardTexture()
 {
-    return asphaltBase(23);
+    // Worn concrete slabs, 4 m square at the ground's 8 m repeat.
+    Picture p(256, 256, 3);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const float n = tiledNoise(float(x), float(y), 256, 8, 4, 23);
+            const float stain = tiledNoise(float(x), float(y), 256, 4, 2, 24);
+            float g = 0.52f + 0.12f * n - 0.1f * std::max(0.0f, stain - 0.55f) * 3.0f;
+            if (x % 128 < 2 || y % 128 < 2)
+                g *= 0.7f;
+            put(p, x, y, {g * 1.02f, g, g * 0.93f});
+        }
+    return p;
 }
 
 Picture grassTexture(const Rgb& tint, uint32_t seed)

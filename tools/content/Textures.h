@@ -11,7 +11,7 @@ struct Rgb {
 };
 
 Picture asphaltTexture();                  // road with edge lines and a dashed centre line
-Picture plainAsphaltTexture();             // paved yards and pit areas
+Picture yardTexture();                     // concrete slabs of industrial yards
 Picture grassTexture(const Rgb& tint, uint32_t seed);
 Picture concreteTexture(bool stripes);     // barrier walls; stripes: red and white band on top
 Picture startLineTexture();

@@ -28,7 +28,7 @@ struct TrackDesign {
 bool writeTextures(const std::string& dir)
 {
     const std::string d = dir + "/";
-    return writeJpeg(d + "asphalt.jpg", asphaltTexture()) && writeJpeg(d + "yard.jpg", plainAsphaltTexture())
+    return writeJpeg(d + "asphalt.jpg", asphaltTexture()) && writeJpeg(d + "yard.jpg", yardTexture())
         && writeJpeg(d + "grass.jpg", grassTexture({0.33f, 0.52f, 0.2f}, 31))
         && writeJpeg(d + "lawn.jpg", grassTexture({0.3f, 0.56f, 0.22f}, 37))
         && writeJpeg(d + "concrete.jpg", concreteTexture(false))
@@ -282,7 +282,7 @@ std::vector<TrackDesign> designs()
 
 std::map<std::string, Rgb> previewColours()
 {
-    return {{"t_road", {0.36f, 0.36f, 0.38f}},   {"t_yard", {0.4f, 0.4f, 0.4f}},
+    return {{"t_road", {0.36f, 0.36f, 0.38f}},   {"t_yard", {0.55f, 0.53f, 0.5f}},
             {"t_startline", {0.95f, 0.95f, 0.95f}}, {"t_kerb", {0.8f, 0.2f, 0.15f}},
             {"t_grass", {0.3f, 0.5f, 0.2f}},     {"t_lawn", {0.3f, 0.55f, 0.22f}},
             {"t_wall", {0.7f, 0.7f, 0.68f}},     {"t_wall_stripes", {0.85f, 0.3f, 0.25f}},
@@ -290,7 +290,7 @@ std::map<std::string, Rgb> previewColours()
             {"t_tree", {0.12f, 0.36f, 0.14f}},   {"t_facade0", {0.72f, 0.62f, 0.5f}},
             {"t_facade1", {0.55f, 0.58f, 0.62f}}, {"t_facade2", {0.6f, 0.56f, 0.45f}},
             {"t_facade3", {0.85f, 0.82f, 0.74f}}, {"t_roof", {0.42f, 0.4f, 0.4f}},
-            {"t_stand", {0.2f, 0.35f, 0.65f}}};
+            {"t_stand", {0.2f, 0.35f, 0.65f}}, {"t_shadow", {0.1f, 0.3f, 0.12f}}};
 }
 
 bool writePreview(const std::string& path, TrackBuilder& t)
