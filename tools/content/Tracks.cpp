@@ -319,14 +319,19 @@ bool writePreview(const std::string& path, TrackBuilder& t)
     return writeJpeg(path, square, 92);
 }
 
-bool writePath(const std::string& path, const TrackBuilder& t)
+// A line to drive along: the centre of the road, or of the right-hand lane
+// where islands divide it.
+bool writePath(const std::string& path, const TrackBuilder& t, const TrackLayout& layout)
 {
     FILE* file = std::fopen(path.c_str(), "w");
     if (!file)
         return false;
-    std::fprintf(file, "# a b width (metres), centreline from the start line in racing direction\n");
-    for (const TrackSample& s : t.samples())
-        std::fprintf(file, "%.3f %.3f %.3f\n", double(s.centre.a), double(s.centre.b), double(s.width));
+    std::fprintf(file, "# a b width (metres), driving line from the start line in racing direction\n");
+    for (const TrackSample& s : t.samples()) {
+        const float right = std::max(0.0f, s.width - layout.width) * 0.6f;
+        const GroundPoint p{s.centre.a + s.direction.b * right, s.centre.b - s.direction.a * right};
+        std::fprintf(file, "%.3f %.3f %.3f\n", double(p.a), double(p.b), double(s.width));
+    }
     return std::fclose(file) == 0;
 }
 
@@ -352,7 +357,7 @@ bool writeTracks(const std::string& dir, std::vector<TrackEntry>& entries)
         design.scenery(track);
         const std::string model = design.name + ".3dm";
         if (!track.write(dir + "/" + model) || !writePreview(dir + "/" + design.name + "_preview.jpg", track)
-            || !writePath(dir + "/fixtures/" + design.name + ".path", track))
+            || !writePath(dir + "/fixtures/" + design.name + ".path", track, design.layout))
             return false;
         TrackEntry entry;
         entry.model = model;
