@@ -158,6 +158,52 @@ TEST_F(ArchiveTest, MenuPicturesHaveTheSizesTheMenusDrawThemAt)
     }
 }
 
+TEST_F(ArchiveTest, SkiesMarkTheSunWhereTheTracksLightComesFrom)
+{
+    const std::vector<SkyLine> skies = skyLines();
+    ASSERT_GE(skies.size(), 4u);
+    const std::vector<MapLine> maps = mapLines();
+    ASSERT_FALSE(maps.empty());
+    for (size_t i = 0; i < skies.size(); ++i) {
+        const Image sky = loadImage(skies[i].sky, 3);
+        ASSERT_GT(sky.width, 0) << skies[i].sky;
+        EXPECT_TRUE(powerOfTwo(sky.width) && powerOfTwo(sky.height)) << skies[i].sky;
+        double columns = 0, rows = 0;
+        int count = 0, minX = sky.width, maxX = -1, minY = sky.height, maxY = -1;
+        for (int y = 0; y < sky.height; ++y)
+            for (int x = 0; x < sky.width; ++x) {
+                const uint8_t* p = &sky.pixels[(size_t(y) * sky.width + x) * 3];
+                if (p[0] != 0 || p[1] != 255 || p[2] != 0)
+                    continue;
+                ++count;
+                columns += x + 0.5;
+                rows += y + 0.5;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        ASSERT_GT(count, 0) << skies[i].sky << " has no sun";
+        // One small blob: no stray marker colour elsewhere in the picture.
+        EXPECT_LE(maxX - minX, 8) << skies[i].sky;
+        EXPECT_LE(maxY - minY, 8) << skies[i].sky;
+        // The race turns the dome by the track's sun azimuth, so the sun faces
+        // the light when it sits in the middle column.
+        EXPECT_NEAR(columns / count, sky.width / 2.0, 0.01) << skies[i].sky;
+        const double elevation = rows / count / sky.height * 45.0;
+        if (i < 2) {
+            for (const MapLine& m : maps)
+                EXPECT_NEAR(elevation, m.elevation, 0.2) << skies[i].sky << " and " << m.model;
+        } else {
+            EXPECT_LT(elevation, 15.0) << skies[i].sky << ": an evening sun stands low";
+        }
+
+        const Image environment = loadImage(skies[i].environment, 3);
+        EXPECT_GT(environment.width, 0) << skies[i].environment;
+        EXPECT_EQ(environment.height, 6 * environment.width) << skies[i].environment;
+    }
+}
+
 TEST_F(ArchiveTest, SoundsHaveWholeSamplesAndTheJingleItsLength)
 {
     const std::vector<uint8_t> jingle = binaryMember("laprecord.raw");
