@@ -261,6 +261,10 @@ int main(int argc, char** argv)
             target[0] = start.x - 60.0f;
             target[1] = 0.0f;
             target[2] = start.z + 40.0f;
+        } else if (view == 3) {  // towards the sun, which should face the light
+            target[0] = eye[0] + light.x * 20.0f;
+            target[1] = eye[1] + light.y * 20.0f;
+            target[2] = eye[2] + light.z * 20.0f;
         } else if (view == 2) {  // looking back at the grid
             eye[2] = start.z + 25.0f;
             target[2] = start.z - 10.0f;
