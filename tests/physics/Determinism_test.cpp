@@ -22,6 +22,21 @@ const Partition kPartitions[] = {
     {"long pauses", [](uint64_t f) { return f % 50 == 49 ? 1.0f : 0.003f; }},
 };
 
+// Even-odd rule over the wall outline: inside the drivable area.
+bool onTrack(const CollisionWorld& world, Float2 p)
+{
+    bool inside = false;
+    for (const OutlineEdge& e : world.walls) {
+        const Float2 q = e.next->point;
+        if ((e.point.b > p.b) != (q.b > p.b)) {
+            const float a = e.point.a + (p.b - e.point.b) / (q.b - e.point.b) * (q.a - e.point.a);
+            if (a > p.a)
+                inside = !inside;
+        }
+    }
+    return inside;
+}
+
 TEST(Determinism, SameStepsSamePosesWhateverTheFrames)
 {
     uint64_t reference = 0;
@@ -59,15 +74,29 @@ TEST(Determinism, CarsDriveCollideAndStayOnTrack)
     }
     EXPECT_GT(carContacts, 0);
     EXPECT_GT(objectsHit, 0);
-    // The walls keep every car on the ring (with a little give).
-    for (int i = 0; i < 4; ++i) {
-        const RigidBody& car = scene.bodies[i];
-        EXPECT_GE(scene.world.cellAt(car.position), 0) << i;
-        EXPECT_GT(car.position.a, -1.0f);
-        EXPECT_LT(car.position.a, 161.0f);
-        EXPECT_GT(car.position.b, -1.0f);
-        EXPECT_LT(car.position.b, 101.0f);
-        EXPECT_NE(car.heading, 0.15f);
+    // The walls keep every car on the ring.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(onTrack(scene.world, scene.bodies[i].position)) << i;
+}
+
+TEST(Determinism, GeneratedTracks)
+{
+    for (const char* name : {"speedway", "city", "suburb", "industrial"}) {
+        SceneModels models;
+        if (!loadGeneratedModels(KAVREL_BUILD_DIR "/content", name, models))
+            GTEST_SKIP() << "the content generator has not written " << name;
+        SceneModels copy;
+        ASSERT_TRUE(loadGeneratedModels(KAVREL_BUILD_DIR "/content", name, copy));
+        PhysicsScene a(4, 20, std::move(models));
+        PhysicsScene b(4, 20, std::move(copy));
+        ASSERT_GT(a.world.wallCount, 0u) << name;
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(onTrack(a.world, a.bodies[i].position)) << name << " car " << i << " starts off the road";
+        a.runFrames(3000, [](uint64_t) { return 0.01f; });
+        b.runFrames(3000, [](uint64_t f) { return 0.002f + 0.011f * static_cast<float>(f % 5); });
+        EXPECT_EQ(a.stateHash(), b.stateHash()) << name;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(onTrack(a.world, a.bodies[i].position)) << name << " car " << i;
     }
 }
 
@@ -78,7 +107,7 @@ TEST(Determinism, KnownStateHash)
     PhysicsScene scene(4, 20);
     for (uint64_t s = 0; s < kSteps; ++s)
         scene.stepScripted();
-    EXPECT_EQ(scene.stateHash(), 0xce3d67f91943802cull);
+    EXPECT_EQ(scene.stateHash(), 0x91b21ed8182cd22full);
 }
 
 }  // namespace

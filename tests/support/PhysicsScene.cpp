@@ -1,6 +1,9 @@
 #include "tests/support/PhysicsScene.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 Mesh outlineMesh(const std::vector<Float2>& points, const std::vector<uint16_t>& boundTriangles,
                  const std::vector<uint16_t>& holeTriangles, Float3 pivot, const std::vector<float>& heights)
@@ -80,40 +83,113 @@ const float kTile = 10.0f;
 
 const float kCarMass = 1255.0f;
 const float kCarInertia = 3000.0f;
-const float kObjectMass = 80.0f;
-const float kObjectRadius = 0.7f;
-const float kObjectFriction = 0.6f;
+
+// A point `distance` along the polyline, and the unit direction there.
+void alongLine(const std::vector<Float2>& line, float distance, Float2& point, Float2& direction)
+{
+    point = line.front();
+    direction = Float2{1.0f, 0.0f};
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        const Float2 d = line[i + 1] - line[i];
+        const float len = length(d);
+        if (len <= 0.0f)
+            continue;
+        direction = d * (1.0f / len);
+        if (distance <= len || i + 2 == line.size()) {
+            point = line[i] + direction * std::fmin(distance, len);
+            return;
+        }
+        distance -= len;
+    }
+}
 
 }  // namespace
 
-PhysicsScene::PhysicsScene(int cars, int objects)
-    : track(tileTrackMesh(kRing, kTile)), car(boxMesh(2.1f, 0.9f)), object(boxMesh(0.5f, 0.5f)), carCount(cars)
+SceneModels builtInModels()
+{
+    SceneModels m;
+    m.track = tileTrackMesh(kRing, kTile);
+    m.car = boxMesh(2.1f, 0.9f);
+    m.object = boxMesh(0.5f, 0.5f);
+    m.objectMass = 80.0f;
+    m.objectRadius = 0.7f;
+    m.objectFriction = 0.6f;
+    m.centreline = {{20.0f, 10.0f}, {140.0f, 10.0f}, {140.0f, 90.0f}, {10.0f, 90.0f}, {10.0f, 10.0f}, {20.0f, 10.0f}};
+    m.roadWidth = 20.0f;
+    return m;
+}
+
+bool loadGeneratedModels(const std::string& contentDir, const std::string& track, SceneModels& out)
+{
+    static const char* const trackParts[] = {"", "bound", "mapobject", "ibound", nullptr};
+    static const char* const carParts[] = {"", "bound", "wheel_fl", "wheel_fr", "wheel_back", nullptr};
+    static const char* const objectParts[] = {"", "bound", nullptr};
+    SceneModels m;
+    m.track.load((contentDir + "/" + track + ".3dm").c_str(), trackParts);
+    m.car.load((contentDir + "/car0.3dm").c_str(), carParts);
+    m.object.load((contentDir + "/crate.3dm").c_str(), objectParts);
+    if (m.track.groups.empty() || m.car.groups.empty() || m.object.groups.empty())
+        return false;
+    m.track.scale(10.0f);
+
+    char line[256];
+    if (FILE* defs = std::fopen((contentDir + "/objs.def").c_str(), "r")) {
+        while (std::fgets(line, sizeof line, defs))
+            if (std::sscanf(line, "crate.3dm %f %f %f", &m.objectMass, &m.objectRadius, &m.objectFriction) == 3)
+                break;
+        std::fclose(defs);
+    }
+    FILE* path = std::fopen((contentDir + "/fixtures/" + track + ".path").c_str(), "r");
+    if (!path)
+        return false;
+    while (std::fgets(line, sizeof line, path)) {
+        Float2 p;
+        float width = 0.0f;
+        if (std::sscanf(line, "%f %f %f", &p.a, &p.b, &width) == 3) {
+            if (m.centreline.empty())
+                m.roadWidth = width;
+            m.centreline.push_back(p);
+        }
+    }
+    std::fclose(path);
+    if (m.centreline.size() < 2 || m.objectMass <= 0.0f)
+        return false;
+    out = std::move(m);
+    return true;
+}
+
+PhysicsScene::PhysicsScene(int cars, int objects, SceneModels sceneModels)
+    : models(std::move(sceneModels)), carCount(cars)
 {
     timer.init(0.01f);
     bodies.resize(static_cast<size_t>(cars + objects));
     controllers.resize(static_cast<size_t>(cars));
+    const Float2 start = models.centreline.front();
+    const Float2 ahead = guardedNormalise(models.centreline[1] - start);
+    const Float2 left = leftNormal(ahead);
+    const float heading = std::atan2(ahead.b, ahead.a);
+    const float lane = models.roadWidth * 0.25f;
     for (int i = 0; i < cars; ++i) {
-        // Side by side on the first straight, the outer two toward each other.
-        const Float2 start{20.0f + 7.0f * static_cast<float>(i / 2), 5.0f + 10.0f * static_cast<float>(i % 2)};
-        const float heading = i % 2 ? -0.15f : 0.15f;
-        bodies[i].init(start, heading, {}, 0.0f, kCarMass, kCarInertia, &timer, car);
+        // Two abreast, rows 7 apart behind the line, each pair turned toward each other.
+        const float side = i % 2 ? -lane : lane;
+        const Float2 p = start - ahead * (7.0f * static_cast<float>(i / 2)) + left * side;
+        bodies[i].init(p, heading + (i % 2 ? 0.15f : -0.15f), {}, 0.0f, kCarMass, kCarInertia, &timer, models.car);
         controllers[i].init(1.24f, 0.58f, -1.14f, 0.58f, &bodies[i]);
     }
-    // Objects in rows across the road ahead of the cars and on around the ring.
+    // Rows of five across the road every 9 units, from 40 ahead of the line.
+    const float objectInertia = 0.5f * models.objectMass * models.objectRadius * models.objectRadius;
     for (int k = 0; k < objects; ++k) {
-        const int lane = k % 6;
-        const int row = k / 6;
-        const float along = 60.0f + 9.0f * static_cast<float>(row);
-        const Float2 p = along < 150.0f ? Float2{along, 2.5f + 3.0f * lane}
-                                        : Float2{142.5f + 3.0f * (lane % 5), along - 130.0f};
+        Float2 p, dir;
+        alongLine(models.centreline, 40.0f + 9.0f * static_cast<float>(k / 5), p, dir);
+        const float across = (static_cast<float>(k % 5) - 2.0f) * models.roadWidth * 0.18f;
         RigidBody& b = bodies[static_cast<size_t>(cars + k)];
-        b.init(p, 0.3f * static_cast<float>(k), {}, 0.0f, kObjectMass,
-               0.5f * kObjectMass * kObjectRadius * kObjectRadius, &timer, object);
+        b.init(p + leftNormal(dir) * across, 0.3f * static_cast<float>(k), {}, 0.0f, models.objectMass, objectInertia,
+               &timer, models.object);
     }
     for (RigidBody& b : bodies)
         bodyList.push_back(&b);
     bodyList.push_back(nullptr);
-    world.build(8.0f, 3.0f, track, bodyList.data());
+    world.build(8.0f, 3.0f, models.track, bodyList.data());
     world.crashCount = static_cast<uint32_t>(cars);
 }
 
@@ -151,8 +227,8 @@ void PhysicsScene::step(const uint8_t* controls)
         c.stopBrakedMotion();
     }
     for (size_t k = static_cast<size_t>(carCount); k < bodies.size(); ++k) {
-        bodies[k].applyFriction(kObjectFriction);
-        bodies[k].applyAngularFriction(kObjectFriction, kObjectRadius);
+        bodies[k].applyFriction(models.objectFriction);
+        bodies[k].applyAngularFriction(models.objectFriction, models.objectRadius);
         bodies[k].integrate(true);
     }
     world.resolve();

@@ -28,15 +28,32 @@ Mesh boxMesh(float halfLength, float halfWidth);
 // the given size, row r along b and column c along a from the origin.
 Mesh tileTrackMesh(const std::vector<std::string>& rows, float tile);
 
-// Up to four cars and any number of loose objects on a ring of tiles, stepped
-// as the race steps them.
+// The models a scene runs on and the line its cars and objects are placed along.
+struct SceneModels {
+    Mesh track;                      // scaled to track units
+    Mesh car;
+    Mesh object;
+    float objectMass = 0.0f;
+    float objectRadius = 0.0f;
+    float objectFriction = 0.0f;
+    std::vector<Float2> centreline;  // from the start line in the racing direction
+    float roadWidth = 0.0f;          // at the start
+};
+
+// A ring of tiles with a notch, a box-shaped car and small boxes as objects.
+SceneModels builtInModels();
+
+// The content generator's track (scaled by 10 as the race does), car0 and
+// the crate, read from contentDir with Mesh::load; false when any is missing.
+bool loadGeneratedModels(const std::string& contentDir, const std::string& track, SceneModels& out);
+
+// Cars side by side behind each other at the start, loose objects in rows
+// along the centreline, stepped as the race steps them.
 struct PhysicsScene {
     enum Control : uint8_t { Accelerate = 1, Brake = 2, Left = 4, Right = 8 };
 
     FixedStepTimer timer;
-    Mesh track;
-    Mesh car;
-    Mesh object;
+    SceneModels models;
     int carCount = 0;
     std::vector<RigidBody> bodies;           // cars, then objects
     std::vector<CarController> controllers;  // one per car
@@ -45,7 +62,7 @@ struct PhysicsScene {
     uint64_t steps = 0;
     std::vector<uint8_t> controls;           // this step's control byte per car
 
-    PhysicsScene(int cars, int objects);
+    PhysicsScene(int cars, int objects, SceneModels sceneModels = builtInModels());
     PhysicsScene(const PhysicsScene&) = delete;
     PhysicsScene& operator=(const PhysicsScene&) = delete;
 

@@ -1,5 +1,6 @@
 // Runs the vehicle physics without window or sound: scripted cars driving into
-// the walls, the loose objects and each other on a ring of tiles.
+// the walls, the loose objects and each other, on the generated "speedway"
+// track when the content generator has written it, else on a ring of tiles.
 //   kavrel-bench-physics [--cars N] [--objects M] [--steps S]
 // prints the simulation speed and a hash of the final state, which is the
 // same for the same arguments on every run and build type.
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -56,7 +58,12 @@ int main(int argc, char** argv)
         ++i;
     }
 
-    PhysicsScene scene(static_cast<int>(cars), static_cast<int>(objects));
+    SceneModels models;
+    const bool generated = loadGeneratedModels(KAVREL_CONTENT_DIR, "speedway", models);
+    if (!generated)
+        models = builtInModels();
+    std::printf("track: %s\n", generated ? "speedway (" KAVREL_CONTENT_DIR ")" : "built-in ring");
+    PhysicsScene scene(static_cast<int>(cars), static_cast<int>(objects), std::move(models));
     const auto start = std::chrono::steady_clock::now();
     for (long s = 0; s < steps; ++s)
         scene.stepScripted();
