@@ -27,7 +27,9 @@ bool writeLogo(const std::string& dir)
     TextRaster bold(dejaVuFont("DejaVuSans-Bold.ttf"));
     if (!bold.ok())
         return false;
-    const int size = 132;
+    int size = 132;
+    while (size > 40 && bold.width("KAVREL", size) > 448)
+        size -= 2;
     const int textWidth = bold.width("KAVREL", size);
     bold.draw(mask, "KAVREL", size, (w - textWidth) / 2, 168);
     // A speed streak under the name.
@@ -127,7 +129,7 @@ bool writeCredits(const std::string& dir)
     const Line lines[] = {{"Game design and programming", true}, {"The Kavrel team", false},
                           {"Tracks, cars and pictures", true},   {"The Kavrel team", false},
                           {"Sound", true},                       {"The Kavrel team", false},
-                          {"Fonts", true},                       {"DejaVu Sans", false}};
+                          {"Testing", true},                     {"The Kavrel team", false}};
     int y = 280;
     for (const Line& line : lines) {
         if (line.heading)
