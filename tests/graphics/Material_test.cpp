@@ -117,8 +117,16 @@ TEST(MaterialSetLoad, PreLitVertexColours)
     EXPECT_TRUE(unlit.backColours.empty());
 }
 
+// One window for the suite: SDL does not reopen its video driver reliably.
 class MaterialSetTextures : public testing::Test {
 protected:
+    static void SetUpTestSuite() { sharedWindow = new GlWindow(64, 64); }
+    static void TearDownTestSuite()
+    {
+        delete sharedWindow;
+        sharedWindow = nullptr;
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(window.ok());
@@ -147,8 +155,11 @@ protected:
         return v;
     }
 
-    GlWindow window{64, 64};
+    static GlWindow* sharedWindow;
+    GlWindow& window = *sharedWindow;
 };
+
+GlWindow* MaterialSetTextures::sharedWindow = nullptr;
 
 PngSpec rgb2x1(uint16_t r0, uint16_t r1)
 {

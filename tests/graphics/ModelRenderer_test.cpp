@@ -77,7 +77,8 @@ Matrix4 identity()
     return translation(0, 0, 0);
 }
 
-// One window for the suite; at() reads the pixel at window coordinates in [-1, 1].
+// One window for the suite (SDL does not reopen its video driver reliably);
+// at() reads the pixel at window coordinates in [-1, 1].
 class RendererTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { sharedWindow = new GlWindow(64, 64); }

@@ -86,8 +86,16 @@ bool hasExtension(const char* name)
     return e && std::strstr(e, name);
 }
 
+// One window for the suite: SDL does not reopen its video driver reliably.
 class TextureTest : public testing::Test {
 protected:
+    static void SetUpTestSuite() { sharedWindow = new GlWindow(64, 64); }
+    static void TearDownTestSuite()
+    {
+        delete sharedWindow;
+        sharedWindow = nullptr;
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(window.ok());
@@ -99,8 +107,11 @@ protected:
         haveGl14 = false;
         textureFilterSetting = 0;
     }
-    GlWindow window{64, 64};
+    static GlWindow* sharedWindow;
+    GlWindow& window = *sharedWindow;
 };
+
+GlWindow* TextureTest::sharedWindow = nullptr;
 
 TEST_F(TextureTest, RejectsBadShapesWithoutMakingATexture)
 {
