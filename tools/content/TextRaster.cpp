@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 std::string dejaVuFont(const std::string& file)
@@ -54,12 +55,12 @@ void TextRaster::draw(Picture& coverage, const std::string& text, int pixelSize,
         return;
     FT_Face face = static_cast<FT_Face>(face_);
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize));
-    long penX = long(x) << 6;
+    long penX = long(x) * 64;  // 26.6 fixed point
     for (unsigned char c : text) {
         if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0)
             continue;
         const FT_GlyphSlot g = face->glyph;
-        const int left = int(penX >> 6) + g->bitmap_left, top = baseline - g->bitmap_top;
+        const int left = int(std::floor(double(penX) / 64.0)) + g->bitmap_left, top = baseline - g->bitmap_top;
         for (unsigned row = 0; row < g->bitmap.rows; ++row)
             for (unsigned col = 0; col < g->bitmap.width; ++col) {
                 const int px = left + int(col), py = top + int(row);
