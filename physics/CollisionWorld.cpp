@@ -190,6 +190,20 @@ void resolveWall(RigidBody& body, const Contact& c, bool sounds, CrashSounds* cr
     body.collided = 1;
 }
 
+struct Square {
+    float a0, a1, b0, b1;
+
+    bool contains(Float2 p) const { return p.a >= a0 && p.a <= a1 && p.b >= b0 && p.b <= b1; }
+};
+
+Square grownCell(const CollisionWorld& w, uint32_t ia, uint32_t ib)
+{
+    return {w.minA + static_cast<float>(ia) * w.cellSize - w.margin,
+            w.minA + static_cast<float>(ia + 1) * w.cellSize + w.margin,
+            w.minB + static_cast<float>(ib) * w.cellSize - w.margin,
+            w.minB + static_cast<float>(ib + 1) * w.cellSize + w.margin};
+}
+
 }  // namespace
 
 void CollisionWorld::build(float gridCellSize, float gridMargin, const Mesh& trackMesh, RigidBody* const* bodyList)
@@ -268,24 +282,6 @@ void CollisionWorld::fillCell(uint32_t ia, uint32_t ib, GridCell& cell) const
     cell.edgeCount = static_cast<uint32_t>(cell.edges.size());
     cell.cornerCount = static_cast<uint32_t>(cell.corners.size());
 }
-
-namespace {
-
-struct Square {
-    float a0, a1, b0, b1;
-
-    bool contains(Float2 p) const { return p.a >= a0 && p.a <= a1 && p.b >= b0 && p.b <= b1; }
-};
-
-Square grownCell(const CollisionWorld& w, uint32_t ia, uint32_t ib)
-{
-    return {w.minA + static_cast<float>(ia) * w.cellSize - w.margin,
-            w.minA + static_cast<float>(ia + 1) * w.cellSize + w.margin,
-            w.minB + static_cast<float>(ib) * w.cellSize - w.margin,
-            w.minB + static_cast<float>(ib + 1) * w.cellSize + w.margin};
-}
-
-}  // namespace
 
 bool CollisionWorld::edgeTouchesCell(uint32_t ia, uint32_t ib, uint32_t wall) const
 {

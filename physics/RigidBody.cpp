@@ -19,7 +19,8 @@ float torqueOf(Float2 r, Float2 f)
     return len * finiteOrZero(cross(r, f) / len);
 }
 
-// Sliding friction that takes d off the vector's length, or stops it.
+// Sliding friction that takes d off the vector's length, or stops it. The
+// squared length, its root and the quotients are taken in double.
 void slowDown(Float2& v, double d)
 {
     const double va = v.a;

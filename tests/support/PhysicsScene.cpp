@@ -193,13 +193,12 @@ PhysicsScene::PhysicsScene(int cars, int objects, SceneModels sceneModels)
     world.crashCount = static_cast<uint32_t>(cars);
 }
 
-void PhysicsScene::step(const uint8_t* controls)
+void PhysicsScene::step(const uint8_t* keys)
 {
     for (int i = 0; i < carCount; ++i) {
         CarController& c = controllers[i];
-        const uint8_t keys = controls[i];
-        const bool accelerate = keys & Accelerate;
-        const bool brake = keys & Brake;
+        const bool accelerate = keys[i] & Accelerate;
+        const bool brake = keys[i] & Brake;
         bool coasting = false;
         if (accelerate && brake)
             c.brake();
@@ -211,8 +210,8 @@ void PhysicsScene::step(const uint8_t* controls)
             c.release();
             coasting = true;
         }
-        const bool left = keys & Left;
-        const bool right = keys & Right;
+        const bool left = keys[i] & Left;
+        const bool right = keys[i] & Right;
         if (left && !right)
             c.steerLeft();
         else if (right && !left)

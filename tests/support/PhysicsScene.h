@@ -67,7 +67,7 @@ struct PhysicsScene {
     PhysicsScene& operator=(const PhysicsScene&) = delete;
 
     // One 0.01 s step with one control byte per car.
-    void step(const uint8_t* controls);
+    void step(const uint8_t* keys);
     // Controls that drive each car into walls, objects and the other cars.
     static uint8_t scriptedControls(int car, uint64_t step);
     // Feeds frame times from frameTime(frame) until `total` steps are done,
