@@ -12,8 +12,6 @@
 
 namespace {
 
-const float kPi = 3.14159265358979f;
-
 enum ObjectType { Cone = 0, Barrel = 1, Crate = 2 };
 
 struct TrackDesign {
