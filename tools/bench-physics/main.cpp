@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     long cars = 4;
     long objects = 20;
     long steps = 100000;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; i += 2) {
         long* target = nullptr;
         long min = 0;
         long max = 0;
@@ -55,7 +55,6 @@ int main(int argc, char** argv)
         }
         if (!target || i + 1 >= argc || !readCount(argv[i + 1], min, max, *target))
             return usage();
-        ++i;
     }
 
     SceneModels models;
