@@ -2,6 +2,7 @@
 
 #include "tests/support/GlWindow.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/XServerHold.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace {
+
+const XServerHold xServerHold;
 
 const std::vector<VideoMode> fixedSizes = {
     {320, 200, 0},   {320, 240, 0},   {400, 300, 0},   {640, 400, 0},   {640, 480, 0},

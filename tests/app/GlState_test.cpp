@@ -1,6 +1,7 @@
 #include "app/GlState.h"
 
 #include "tests/support/GlWindow.h"
+#include "tests/support/XServerHold.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace {
+
+const XServerHold xServerHold;
 
 TEST(VersionAtLeast14, ComparesTheFirstFourBytes)
 {
