@@ -90,6 +90,13 @@ TEST(Determinism, GeneratedTracks)
         PhysicsScene a(4, 20, std::move(models));
         PhysicsScene b(4, 20, std::move(copy));
         ASSERT_GT(a.world.wallCount, 0u) << name;
+        // The car's outline is its convex footprint; its closed wheel object adds nothing.
+        ASSERT_GE(a.bodies[0].outlineCount, 3u);
+        for (const OutlineEdge& e : a.bodies[0].outline) {
+            EXPECT_FALSE(e.concave) << name;
+            EXPECT_LT(std::fabs(e.point.a), 3.0f) << name;
+            EXPECT_LT(std::fabs(e.point.b), 1.5f) << name;
+        }
         for (int i = 0; i < 4; ++i)
             ASSERT_TRUE(onTrack(a.world, a.bodies[i].position)) << name << " car " << i << " starts off the road";
         a.runFrames(3000, [](uint64_t) { return 0.01f; });
