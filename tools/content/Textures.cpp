@@ -140,6 +140,24 @@ Picture kerbTexture()
     return p;
 }
 
+Picture roadPaintTexture()
+{
+    Picture p(32, 32, 3);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            put(p, x, y, scaled({0.93f, 0.93f, 0.9f}, 0.9f + 0.1f * latticeValue(x, y, 13)));
+    return p;
+}
+
+Picture metalTexture()
+{
+    Picture p(32, 32, 3);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            put(p, x, y, scaled({0.45f, 0.48f, 0.5f}, 0.85f + 0.15f * latticeValue(x / 2, y, 14)));
+    return p;
+}
+
 namespace {
 
 // Tree shapes in the left (conifer) and right (broadleaf) half of the picture,

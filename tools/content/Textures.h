@@ -16,6 +16,8 @@ Picture grassTexture(const Rgb& tint, uint32_t seed);
 Picture concreteTexture(bool stripes);     // barrier walls; stripes: red and white band on top
 Picture startLineTexture();
 Picture kerbTexture();
+Picture roadPaintTexture();                // white road markings
+Picture metalTexture();                    // painted steel of poles and rails
 Picture treeColourTexture();               // two kinds of tree side by side
 Picture treeAlphaTexture();
 Picture facadeTexture(const Rgb& wall, int style);

@@ -39,7 +39,8 @@ bool writeTextures(const std::string& dir)
         && writeJpeg(d + "facade3.jpg", facadeTexture({0.85f, 0.82f, 0.74f}, 0))
         && writeJpeg(d + "roof.jpg", roofTexture()) && writeJpeg(d + "fence.jpg", fenceColourTexture())
         && writePng(d + "fencea.png", fenceAlphaTexture()) && writeJpeg(d + "hedge.jpg", hedgeTexture())
-        && writeJpeg(d + "stand.jpg", standTexture()) && writePng(d + "blob.png", shadowAlphaTexture());
+        && writeJpeg(d + "stand.jpg", standTexture()) && writePng(d + "blob.png", shadowAlphaTexture())
+        && writeJpeg(d + "paint.jpg", roadPaintTexture()) && writeJpeg(d + "metal.jpg", metalTexture());
 }
 
 bool writeMaterials(const std::string& dir)
@@ -70,6 +71,10 @@ bool writeMaterials(const std::string& dir)
         {"t_facade3", "lighting mipmap", "facade3.jpg", "", 1, MaterialFile::Opaque},
         {"t_roof", "lighting mipmap", "roof.jpg", "", 1, MaterialFile::Opaque},
         {"t_stand", "lighting mipmap", "stand.jpg", "", 1, MaterialFile::Opaque},
+        {"t_paint", "lighting mipmap", "paint.jpg", "", 1, MaterialFile::Opaque},
+        {"t_metal", "lighting mipmap", "metal.jpg", "", 1, MaterialFile::Opaque},
+        // Lamp heads glow in their own colour.
+        {"t_lamp", "mipmap", "paint.jpg", "", 1, MaterialFile::Opaque},
         // Soft shadows under the trees, drawn blended in their flat colour.
         {"t_shadow", "mipmap", "", "blob.png", 0.45f, MaterialFile::Blended},
     };
@@ -167,6 +172,48 @@ void cornerObjects(TrackBuilder& t, ObjectType type, int every)
     }
 }
 
+// Painted boxes round the four grid slots behind the start line.
+void addGridMarks(TrackBuilder& t)
+{
+    ModelObject& o = t.model().addObject("gridmarks", t.model().material("t_paint"));
+    const GroundPoint start = t.samples().front().centre;
+    auto rect = [&](float a0, float a1, float b0, float b1) {
+        const int p = o.addVertex(TrackBuilder::toModel({start.a + a0, start.b + b0}, 0.02f), 0.0f, 0.0f);
+        const int q = o.addVertex(TrackBuilder::toModel({start.a + a1, start.b + b0}, 0.02f), 0.0f, 1.0f);
+        const int r = o.addVertex(TrackBuilder::toModel({start.a + a1, start.b + b1}, 0.02f), 1.0f, 1.0f);
+        const int u = o.addVertex(TrackBuilder::toModel({start.a + a0, start.b + b1}, 0.02f), 1.0f, 0.0f);
+        o.addQuad(p, q, r, u);  // counter-clockwise seen from above
+    };
+    for (float front : {-0.5f, -10.5f})
+        for (float b : {2.5f, -2.5f}) {
+            rect(front - 0.2f, front, b - 1.2f, b + 1.2f);
+            rect(front - 4.6f, front - 0.2f, b - 1.2f, b - 1.05f);
+            rect(front - 4.6f, front - 0.2f, b + 1.05f, b + 1.2f);
+        }
+}
+
+// Street lamps beside the road: a pole and an arm reaching over the wall.
+void addLamps(TrackBuilder& t, float spacing, float outside)
+{
+    const auto& samples = t.samples();
+    float next = 20.0f;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const TrackSample& s = samples[i];
+        if (s.distance < next)
+            continue;
+        next = s.distance + spacing;
+        for (float side : {1.0f, -1.0f}) {
+            const GroundPoint n{-s.direction.b * side, s.direction.a * side};
+            const float off = s.width / 2.0f + outside;
+            const GroundPoint pole{s.centre.a + n.a * off, s.centre.b + n.b * off};
+            const GroundPoint head{s.centre.a + n.a * (off - 1.2f), s.centre.b + n.b * (off - 1.2f)};
+            const float heading = std::atan2(n.b, n.a);
+            t.addBox("t_metal", "t_metal", pole, 0.22f, 0.22f, 7.0f, heading, 2.0f);
+            t.addBox("t_metal", "t_lamp", head, 2.6f, 0.3f, 0.25f, heading, 2.0f, 6.8f);
+        }
+    }
+}
+
 void speedwayScenery(TrackBuilder& t)
 {
     t.addWalls("t_wall_stripes", 1.1f, 0.5f);
@@ -186,6 +233,7 @@ void speedwayScenery(TrackBuilder& t)
 void cityScenery(TrackBuilder& t)
 {
     t.addWalls("t_wall", 0.9f, 0.6f);
+    addLamps(t, 40.0f, 1.6f);
     buildingsAlong(t, 601, 46, 7.0f, 16.0f, {"t_facade0", "t_facade1", "t_facade3"}, 12.0f, 34.0f);
     treesWithShadows(t, 602, 50, 3.5f, 6.0f);
     cornerObjects(t, Cone, 1);
@@ -204,6 +252,7 @@ void industrialScenery(TrackBuilder& t)
 {
     t.addWalls("t_wall_stripes", 1.0f, 0.5f);
     t.addFences("t_fence", -0.1f, 3.2f, 4.0f, true, true);
+    addLamps(t, 55.0f, 2.0f);
     buildingsAlong(t, 801, 34, 9.0f, 20.0f, {"t_facade2", "t_facade1"}, 8.0f, 16.0f);
     treesWithShadows(t, 802, 40, 12.0f, 60.0f);
     cornerObjects(t, Crate, 1);
@@ -288,7 +337,8 @@ std::map<std::string, Rgb> previewColours()
             {"t_tree", {0.12f, 0.36f, 0.14f}},   {"t_facade0", {0.72f, 0.62f, 0.5f}},
             {"t_facade1", {0.55f, 0.58f, 0.62f}}, {"t_facade2", {0.6f, 0.56f, 0.45f}},
             {"t_facade3", {0.85f, 0.82f, 0.74f}}, {"t_roof", {0.42f, 0.4f, 0.4f}},
-            {"t_stand", {0.2f, 0.35f, 0.65f}}, {"t_shadow", {0.1f, 0.3f, 0.12f}}};
+            {"t_stand", {0.2f, 0.35f, 0.65f}}, {"t_shadow", {0.1f, 0.3f, 0.12f}}, {"t_paint", {0.95f, 0.95f, 0.95f}},
+            {"t_metal", {0.5f, 0.52f, 0.55f}}};
 }
 
 bool writePreview(const std::string& path, TrackBuilder& t)
@@ -350,6 +400,7 @@ bool writeTracks(const std::string& dir, std::vector<TrackEntry>& entries)
         addIslands(track, design.layout);
         track.addRoad("t_road");
         track.addStartLine("t_startline");
+        addGridMarks(track);
         track.addKerbs("t_kerb");
         track.addGround(design.name == "industrial" ? "t_yard" : "t_grass", 160.0f, 12.0f);
         design.scenery(track);
