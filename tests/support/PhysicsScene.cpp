@@ -164,15 +164,24 @@ PhysicsScene::PhysicsScene(int cars, int objects, SceneModels sceneModels)
     timer.init(0.01f);
     bodies.resize(static_cast<size_t>(cars + objects));
     controllers.resize(static_cast<size_t>(cars));
-    const Float2 start = models.centreline.front();
-    const Float2 ahead = guardedNormalise(models.centreline[1] - start);
-    const Float2 left = leftNormal(ahead);
-    const float heading = std::atan2(ahead.b, ahead.a);
+    // Two abreast, rows 7 apart back around the loop from the line, each pair
+    // turned toward each other.
+    std::vector<Float2> loop = models.centreline;
+    float total = 0.0f;
+    for (size_t i = 0; i + 1 < loop.size(); ++i)
+        total += length(loop[i + 1] - loop[i]);
+    const Float2 gap = loop.front() - loop.back();
+    if (gap.a != 0.0f || gap.b != 0.0f) {
+        total += length(gap);
+        loop.push_back(loop.front());
+    }
     const float lane = models.roadWidth * 0.25f;
     for (int i = 0; i < cars; ++i) {
-        // Two abreast, rows 7 apart behind the line, each pair turned toward each other.
-        const float side = i % 2 ? -lane : lane;
-        const Float2 p = start - ahead * (7.0f * static_cast<float>(i / 2)) + left * side;
+        const int row = i / 2;
+        Float2 p, ahead;
+        alongLine(loop, row == 0 ? 0.0f : total - 7.0f * static_cast<float>(row), p, ahead);
+        const float heading = std::atan2(ahead.b, ahead.a);
+        p = p + leftNormal(ahead) * (i % 2 ? -lane : lane);
         bodies[i].init(p, heading + (i % 2 ? 0.15f : -0.15f), {}, 0.0f, kCarMass, kCarInertia, &timer, models.car);
         controllers[i].init(1.24f, 0.58f, -1.14f, 0.58f, &bodies[i]);
     }

@@ -47,7 +47,7 @@ SceneModels builtInModels();
 // the crate, read from contentDir with Mesh::load; false when any is missing.
 bool loadGeneratedModels(const std::string& contentDir, const std::string& track, SceneModels& out);
 
-// Cars side by side behind each other at the start, loose objects in rows
+// Cars two abreast in rows back from the start line, loose objects in rows
 // along the centreline, stepped as the race steps them.
 struct PhysicsScene {
     enum Control : uint8_t { Accelerate = 1, Brake = 2, Left = 4, Right = 8 };
