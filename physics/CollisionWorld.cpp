@@ -55,8 +55,8 @@ struct Contact {
     bool found = false;
 };
 
-// The deepest concave wall corner of the cell inside the body, with the body
-// edge nearest to it.
+// Of the cell's concave wall corners inside the body, the one nearest to a
+// body edge it can leave through, with that edge.
 Contact cornerContact(const GridCell& cell, const RigidBody& body)
 {
     Contact c;
