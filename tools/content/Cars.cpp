@@ -5,6 +5,7 @@
 #include "tools/content/SoftRenderer.h"
 #include "tools/content/Textures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -30,23 +31,24 @@ struct CarDesign {
     float cabinRear, cabinFront, roofHeight, cabinInset;
     float wheelRadius;
     float pitchFactor;
+    bool spoiler;
     Paint paints[4];
 };
 
 std::vector<CarDesign> designs()
 {
     return {
-        {"Kavrel_Arrow", 4.3f, 0.88f, 0.82f, 0.6f, 0.8f, -1.25f, 0.45f, 1.22f, 0.14f, 0.32f, 1.0f,
+        {"Kavrel_Arrow", 4.3f, 0.88f, 0.82f, 0.6f, 0.8f, -1.25f, 0.45f, 1.22f, 0.14f, 0.32f, 1.0f, true,
          {{{0.78f, 0.08f, 0.06f}, {0.95f, 0.95f, 0.95f}},
           {{0.1f, 0.25f, 0.72f}, {0.95f, 0.95f, 0.95f}},
           {{0.95f, 0.78f, 0.1f}, {0.1f, 0.1f, 0.1f}},
           {{0.92f, 0.92f, 0.9f}, {0.8f, 0.1f, 0.08f}}}},
-        {"Kavrel_Comet", 3.9f, 0.85f, 0.9f, 0.7f, 0.95f, -1.65f, 0.35f, 1.45f, 0.1f, 0.31f, 1.12f,
+        {"Kavrel_Comet", 3.9f, 0.85f, 0.9f, 0.7f, 0.95f, -1.65f, 0.35f, 1.45f, 0.1f, 0.31f, 1.12f, false,
          {{{0.15f, 0.55f, 0.22f}, {0.95f, 0.95f, 0.9f}},
           {{0.95f, 0.45f, 0.08f}, {0.1f, 0.1f, 0.1f}},
           {{0.7f, 0.72f, 0.75f}, {0.2f, 0.3f, 0.7f}},
           {{0.08f, 0.08f, 0.09f}, {0.9f, 0.75f, 0.1f}}}},
-        {"Kavrel_Drifter", 4.5f, 0.9f, 0.86f, 0.66f, 0.88f, -1.55f, 0.5f, 1.32f, 0.12f, 0.33f, 0.9f,
+        {"Kavrel_Drifter", 4.5f, 0.9f, 0.86f, 0.66f, 0.88f, -1.55f, 0.5f, 1.32f, 0.12f, 0.33f, 0.9f, false,
          {{{0.08f, 0.12f, 0.35f}, {0.8f, 0.8f, 0.82f}},
           {{0.45f, 0.06f, 0.1f}, {0.9f, 0.85f, 0.7f}},
           {{0.1f, 0.5f, 0.55f}, {0.95f, 0.95f, 0.95f}},
@@ -140,6 +142,20 @@ void addWheel(ModelObject& o, float x, float radius, float halfWidth)
     }
 }
 
+// A box with its five visible faces turned outwards (no bottom).
+void addCarBox(ModelObject& o, float x0, float x1, float y0, float y1, float z0, float z1)
+{
+    const Float3 c[8] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1},
+                         {x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}};
+    // Each face counter-clockwise seen from outside.
+    const int faces[5][4] = {{4, 7, 6, 5}, {0, 4, 5, 1}, {2, 6, 7, 3}, {1, 5, 6, 2}, {3, 7, 4, 0}};
+    for (const auto& f : faces) {
+        const int a = o.addVertex(c[f[0]], 0.0f, 0.0f), b = o.addVertex(c[f[1]], 0.0f, 1.0f);
+        const int e = o.addVertex(c[f[2]], 1.0f, 1.0f), g = o.addVertex(c[f[3]], 1.0f, 0.0f);
+        o.addQuad(a, b, e, g);
+    }
+}
+
 void buildCar(ModelBuilder& model, const CarDesign& d, int index)
 {
     const std::string prefix = "car" + std::to_string(index);
@@ -203,18 +219,31 @@ void buildCar(ModelBuilder& model, const CarDesign& d, int index)
             o.addQuad(a, e, c, b);
         }
     }
+    // Dark bumpers across both ends; the sportiest car carries a rear wing.
+    ModelObject& trim = model.addObject("trim", model.material("car_trim"));
+    addCarBox(trim, -w + 0.06f, w - 0.06f, bottom - 0.02f, bottom + 0.14f, half - 0.02f, half + 0.07f);
+    addCarBox(trim, -w + 0.06f, w - 0.06f, bottom - 0.02f, bottom + 0.14f, -half - 0.07f, -half + 0.02f);
+    if (d.spoiler) {
+        ModelObject& wing = model.addObject("wing", paint);
+        for (float x : {-0.55f, 0.55f})
+            addCarBox(wing, x - 0.04f, x + 0.04f, d.tailHeight - 0.02f, d.tailHeight + 0.2f, -half + 0.2f, -half + 0.32f);
+        addCarBox(wing, -w + 0.04f, w - 0.04f, d.tailHeight + 0.2f, d.tailHeight + 0.25f, -half + 0.08f, -half + 0.42f);
+    }
+
     // Head and tail lamps just in front of the body's ends.
     ModelObject& lamps = model.addObject("lamps", lights);
     for (int end = 0; end < 2; ++end)
         for (int side = 0; side < 2; ++side) {
             const float z = end ? half + 0.005f : -half - 0.005f;
             const float x0 = (side ? 1.0f : -1.0f) * (w - 0.32f), x1 = (side ? 1.0f : -1.0f) * (w - 0.1f);
-            const float yBase = end ? d.noseHeight - 0.2f : d.tailHeight - 0.22f;
+            // Above the bumper and below the top of the body's end.
+            const float yBase = end ? bottom + 0.15f : d.tailHeight - 0.22f;
+            const float yTop = end ? std::min(yBase + 0.12f, d.noseHeight - 0.01f) : yBase + 0.12f;
             const float u0 = end ? 0.0f : 0.5f, u1 = end ? 0.5f : 1.0f;
             const int a = lamps.addVertex({x0, yBase, z}, u0, 0.0f);
             const int b = lamps.addVertex({x1, yBase, z}, u1, 0.0f);
-            const int c = lamps.addVertex({x1, yBase + 0.12f, z}, u1, 1.0f);
-            const int e = lamps.addVertex({x0, yBase + 0.12f, z}, u0, 1.0f);
+            const int c = lamps.addVertex({x1, yTop, z}, u1, 1.0f);
+            const int e = lamps.addVertex({x0, yTop, z}, u0, 1.0f);
             // Front lamps face +z, rear lamps -z.
             if ((end != 0) == (x1 > x0))
                 lamps.addQuad(a, b, c, e);
@@ -250,7 +279,8 @@ bool writeCarPreview(const std::string& path, const ModelBuilder& model, const s
     std::map<std::string, Rgb> colours{{paintMaterial, paint},
                                        {model.materialNames()[1], {0.12f, 0.15f, 0.2f}},
                                        {"car_tyre", {0.12f, 0.12f, 0.12f}},
-                                       {"car_lights", {0.95f, 0.9f, 0.7f}}};
+                                       {"car_lights", {0.95f, 0.9f, 0.7f}},
+                                       {"car_trim", {0.1f, 0.1f, 0.11f}}};
     // A turntable floor under the car.
     ModelBuilder floor;
     ModelObject& disc = floor.addObject("floor", floor.material("floor"));
@@ -275,13 +305,15 @@ bool writeCarMaterials(const std::string& dir)
     MaterialFile lights;
     lights.flags = "mipmap";  // lamps glow in their own colours
     lights.texture = "lights.jpg";
+    MaterialFile trim;
+    trim.texture = "trim.jpg";
     MaterialFile shadow;
     shadow.flags = "mipmap";
     shadow.alpha = "carshadow.png";
     shadow.mode = MaterialFile::ShadowDecal;
     return writeJpeg(dir + "/tyre.jpg", tyreTexture()) && writeJpeg(dir + "/lights.jpg", lightsTexture())
         && writePng(dir + "/carshadow.png", shadowAlphaTexture()) && writeJpeg(dir + "/glass.jpg", glassTexture())
-        && tyre.write(dir, "car_tyre") && lights.write(dir, "car_lights") && shadow.write(dir, "car_shadow");
+        && writeJpeg(dir + "/trim.jpg", trimTexture()) && trim.write(dir, "car_trim") && tyre.write(dir, "car_tyre") && lights.write(dir, "car_lights") && shadow.write(dir, "car_shadow");
 }
 
 } // namespace

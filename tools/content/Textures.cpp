@@ -342,6 +342,17 @@ Picture tyreTexture()
     return p;
 }
 
+Picture trimTexture()
+{
+    Picture p(32, 32, 3);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float g = 0.09f + 0.03f * latticeValue(x, y, 15) + (y < 3 ? 0.08f : 0.0f);
+            put(p, x, y, {g, g, g * 1.05f});
+        }
+    return p;
+}
+
 Picture glassTexture()
 {
     Picture p(64, 64, 3);

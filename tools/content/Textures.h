@@ -27,6 +27,7 @@ Picture fenceAlphaTexture();
 Picture hedgeTexture();
 Picture paintTexture(const Rgb& paint, const Rgb& stripe);
 Picture tyreTexture();
+Picture trimTexture();                     // black plastic of bumpers
 Picture glassTexture();
 Picture lightsTexture();
 Picture shadowAlphaTexture();
