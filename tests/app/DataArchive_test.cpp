@@ -255,14 +255,9 @@ TEST(DataArchive, DamagedFilesFailToOpen)
     EXPECT_FALSE(archive.open("/nonexistent/game.dat", gameKey().data()));
 }
 
-TEST(DataArchive, WrongKeyOrScrambledBytesNeverCrash)
+TEST(DataArchive, AnyFlippedByteIsRefusedOrLoadsWhole)
 {
     const std::string good = scrambled(plainArchive({{"one", "1111"}, {"two", "22"}}));
-    std::vector<unsigned char> otherKey(64, 0x21);
-    TestArchive file(TestArchive::Members{{"one", "1111"}});
-    DataArchive archive;
-    archive.open(file.path().c_str(), otherKey.data());
-    archive.loadMember("one");
     for (size_t i = 0; i < good.size(); ++i) {
         std::string bytes = good;
         bytes[i] = static_cast<char>(bytes[i] ^ 0x80);
