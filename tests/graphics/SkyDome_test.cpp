@@ -10,6 +10,8 @@
 
 namespace {
 
+GlWindow* sharedWindow = nullptr;
+
 const double pi = 3.141592653589793;
 
 Image skyImage(int width, int height, int channels)
@@ -176,6 +178,14 @@ TEST(SkyDomeSun, ShortPixelBufferGivesNoSun)
 
 class SkyDomeDrawing : public testing::Test {
 protected:
+    // One window for the whole run, never closed: closing it unloads the GL
+    // driver before the leak check, which then cannot tell its allocations.
+    static void SetUpTestSuite()
+    {
+        if (!sharedWindow)
+            sharedWindow = new GlWindow(256, 256);
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(window.ok());
@@ -213,7 +223,7 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
     }
 
-    GlWindow window{256, 256};
+    GlWindow& window = *sharedWindow;
     SkyDome dome;
 };
 

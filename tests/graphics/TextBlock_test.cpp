@@ -7,6 +7,8 @@
 
 namespace {
 
+GlWindow* sharedWindow = nullptr;
+
 const float white[4] = {1, 1, 1, 1};
 
 // A font as measuring leaves it, with a few hand-made glyphs.
@@ -153,6 +155,14 @@ TEST(TextBlockLayout, ColoursAndNoGrowthAfterInit)
 
 class TextBlockDrawing : public testing::Test {
 protected:
+    // One window for the whole run, never closed: closing it unloads the GL
+    // driver before the leak check, which then cannot tell its allocations.
+    static void SetUpTestSuite()
+    {
+        if (!sharedWindow)
+            sharedWindow = new GlWindow(256, 256);
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(window.ok());
@@ -186,7 +196,7 @@ protected:
     // Window pixel of a point in text units: the window spans about +-31.
     static int px(float textUnits) { return int(128.0f + textUnits * 0.319f / 10.0f * 128.0f); }
 
-    GlWindow window{256, 256};
+    GlWindow& window = *sharedWindow;
     GLuint texture = 0;
     Font font;
 };
