@@ -64,11 +64,12 @@ FrustumParams viewParams()
 
 class ContentRendering : public testing::Test {
 protected:
-    static void SetUpTestSuite() { sharedWindow = new GlWindow(size, size); }
-    static void TearDownTestSuite()
+    // Kept open until the program exits: closing it unloads the GL driver
+    // before the leak check, which can then no longer tell its allocations.
+    static void SetUpTestSuite()
     {
-        delete sharedWindow;
-        sharedWindow = nullptr;
+        if (!sharedWindow)
+            sharedWindow = new GlWindow(size, size);
     }
 
     void SetUp() override

@@ -81,11 +81,12 @@ Matrix4 identity()
 // at() reads the pixel at window coordinates in [-1, 1].
 class RendererTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { sharedWindow = new GlWindow(64, 64); }
-    static void TearDownTestSuite()
+    // Kept open until the program exits: closing it unloads the GL driver
+    // before the leak check, which can then no longer tell its allocations.
+    static void SetUpTestSuite()
     {
-        delete sharedWindow;
-        sharedWindow = nullptr;
+        if (!sharedWindow)
+            sharedWindow = new GlWindow(64, 64);
     }
 
     void SetUp() override

@@ -89,11 +89,12 @@ bool hasExtension(const char* name)
 // One window for the suite: SDL does not reopen its video driver reliably.
 class TextureTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { sharedWindow = new GlWindow(64, 64); }
-    static void TearDownTestSuite()
+    // Kept open until the program exits: closing it unloads the GL driver
+    // before the leak check, which can then no longer tell its allocations.
+    static void SetUpTestSuite()
     {
-        delete sharedWindow;
-        sharedWindow = nullptr;
+        if (!sharedWindow)
+            sharedWindow = new GlWindow(64, 64);
     }
 
     void SetUp() override
