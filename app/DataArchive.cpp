@@ -21,34 +21,8 @@ inline unsigned char step(const unsigned char* table, unsigned& sum, unsigned& p
     return static_cast<unsigned char>(b);
 }
 
-// The whole state (sum, position) fits in 14 bits. For long runs a table of
-// every state's successor turns each step into a single lookup:
-// successor = output x 64 + next position, which is also the next state.
+// Below this length building the step table costs more than it saves.
 const size_t bulkThreshold = 1u << 16;
-
-void bulkApply(const unsigned char* table, unsigned& sum, unsigned& position,
-               unsigned char* bytes, size_t n, bool store)
-{
-    uint16_t successor[256 * 64];
-    for (unsigned s = 0; s < 256; ++s)
-        for (unsigned p = 0; p < 64; ++p) {
-            unsigned s2 = s, p2 = p;
-            step(table, s2, p2);
-            successor[s * 64 + p] = static_cast<uint16_t>(s2 * 64 + p2);
-        }
-    unsigned state = sum * 64 + position;
-    if (store) {
-        for (size_t i = 0; i < n; ++i) {
-            state = successor[state];
-            bytes[i] ^= static_cast<unsigned char>(state >> 6);
-        }
-    } else {
-        for (size_t i = 0; i < n; ++i)
-            state = successor[state];
-    }
-    sum = state >> 6;
-    position = state & 63u;
-}
 
 void run(const unsigned char* table, uint8_t& sum, uint32_t& position, unsigned char* bytes,
          size_t n)
@@ -56,9 +30,7 @@ void run(const unsigned char* table, uint8_t& sum, uint32_t& position, unsigned 
     unsigned char local[64];
     std::memcpy(local, table, sizeof local);
     unsigned s = sum, p = position & 63u;
-    if (n >= bulkThreshold)
-        bulkApply(local, s, p, bytes, n, bytes != nullptr);
-    else if (bytes)
+    if (bytes)
         for (size_t i = 0; i < n; ++i)
             bytes[i] ^= step(local, s, p);
     else
@@ -81,12 +53,54 @@ unsigned char Keystream::next()
 
 void Keystream::apply(unsigned char* bytes, size_t n)
 {
-    run(table, sum, position, bytes, n);
+    if (n < bulkThreshold) {
+        run(table, sum, position, bytes, n);
+        return;
+    }
+    KeystreamSteps steps;
+    steps.build(table);
+    steps.apply(*this, bytes, n);
 }
 
 void Keystream::skip(size_t n)
 {
-    run(table, sum, position, nullptr, n);
+    if (n < bulkThreshold) {
+        run(table, sum, position, nullptr, n);
+        return;
+    }
+    KeystreamSteps steps;
+    steps.build(table);
+    steps.skip(*this, n);
+}
+
+void KeystreamSteps::build(const unsigned char table[64])
+{
+    for (unsigned s = 0; s < 256; ++s)
+        for (unsigned p = 0; p < 64; ++p) {
+            unsigned s2 = s, p2 = p;
+            step(table, s2, p2);
+            next[s * 64 + p] = static_cast<uint16_t>(s2 * 64 + p2);
+        }
+}
+
+void KeystreamSteps::apply(Keystream& stream, unsigned char* bytes, size_t n) const
+{
+    unsigned state = stream.sum * 64u + (stream.position & 63u);
+    for (size_t i = 0; i < n; ++i) {
+        state = next[state];
+        bytes[i] ^= static_cast<unsigned char>(state >> 6);
+    }
+    stream.sum = static_cast<uint8_t>(state >> 6);
+    stream.position = state & 63u;
+}
+
+void KeystreamSteps::skip(Keystream& stream, size_t n) const
+{
+    unsigned state = stream.sum * 64u + (stream.position & 63u);
+    for (size_t i = 0; i < n; ++i)
+        state = next[state];
+    stream.sum = static_cast<uint8_t>(state >> 6);
+    stream.position = state & 63u;
 }
 
 size_t readScrambled(void* buffer, size_t elementSize, size_t elementCount, FILE* file,
@@ -216,8 +230,9 @@ bool DataArchive::open(const char* archivePath, const unsigned char key[64])
         entries[0].streamSum = stream.sum;
         entries[0].streamPosition = stream.position;
     }
+    steps.build(stream.table);
     for (uint32_t k = 1; k < count; ++k) {
-        stream.skip(entries[k - 1].size);
+        steps.skip(stream, entries[k - 1].size);
         entries[k].offset = entries[k - 1].offset + entries[k - 1].size;
         entries[k].streamSum = stream.sum;
         entries[k].streamPosition = stream.position;
@@ -248,7 +263,7 @@ bool DataArchive::loadMember(const char* name)
 
     stream.sum = entry->streamSum;
     stream.position = entry->streamPosition;
-    stream.apply(buffer, read);
+    steps.apply(stream, buffer, read);
     loadedSize = static_cast<uint32_t>(read);
     return true;
 }

@@ -18,6 +18,17 @@ struct Keystream {
     void skip(size_t n);
 };
 
+// The keystream as one lookup per byte: for every state (sum x 64 +
+// position) the next state, which is output x 64 + next position. Built
+// once per key table.
+struct KeystreamSteps {
+    uint16_t next[256 * 64];
+
+    void build(const unsigned char table[64]);
+    void apply(Keystream& stream, unsigned char* bytes, size_t n) const;
+    void skip(Keystream& stream, size_t n) const;
+};
+
 struct ArchiveEntry {
     char name[1024] = {};
     uint32_t size = 0;
@@ -44,6 +55,7 @@ public:
     uint32_t count = 0;
     unsigned char* buffer = nullptr;
     uint32_t loadedSize = 0;
+    KeystreamSteps steps;  // for the key of the open archive
 
     DataArchive() = default;
     ~DataArchive();

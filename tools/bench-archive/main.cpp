@@ -33,8 +33,8 @@ int main(int argc, char** argv)
     }
     const double loadSeconds = std::chrono::duration<double>(Clock::now() - loadStart).count();
 
-    // The keystream alone, over the archive's bytes again and again for a
-    // measurable time.
+    // Descrambling alone, as a member load does it, over the archive's
+    // size again and again for a measurable time.
     std::vector<unsigned char> bytes(loaded > (1u << 20) ? loaded : (1u << 20));
     Keystream stream;
     for (int i = 0; i < 64; ++i)
@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     const Clock::time_point start = Clock::now();
     double seconds = 0;
     do {
-        stream.apply(bytes.data(), bytes.size());
+        archive.steps.apply(stream, bytes.data(), bytes.size());
         scrambled += bytes.size();
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
     } while (seconds < 0.5);
@@ -51,8 +51,8 @@ int main(int argc, char** argv)
     unsigned checksum = 0;
     for (const unsigned char b : bytes)
         checksum += b;
-    std::printf("members: %u\nbytes: %llu\nload_s: %.4f\nchecksum: %u\n", archive.count, loaded,
-                loadSeconds, checksum);
+    std::printf("members: %u\nbytes: %llu\nload_s: %.4f\nload_MB_per_s: %.1f\nchecksum: %u\n",
+                archive.count, loaded, loadSeconds, loaded / loadSeconds / 1e6, checksum);
     std::printf("MB_per_s: %.1f\n", scrambled / seconds / 1e6);
     return 0;
 }
