@@ -2,6 +2,7 @@
 #include "tests/support/ImageFixtures.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <string>
@@ -185,21 +186,32 @@ TEST(PngDecodeDamage, TruncatedAndCorruptFilesGiveEmptyImage)
     EXPECT_EQ(image.loadPngMemory(nullptr, 0, 3), 0);
 }
 
-TEST(PngDecodeDamage, HugeDeclaredSizeIsRefused)
+// Headers declaring 60000 x 60000 pixels followed by too little data: refused
+// before anything that size is allocated (ASan would report the allocation).
+TEST(ImageDecodeDamage, HugeDeclaredSizesAreRefused)
 {
-    // A valid header declaring 60000 x 60000 RGBA pixels followed by nothing.
-    PngSpec s = png(1, 1, 6, 8, {1, 2, 3, 4});
-    std::vector<uint8_t> file = encodePng(s);
-    // Patch IHDR width and height (bytes 16..23); the CRC no longer matches,
-    // so libpng rejects it either way, but neither path may allocate gigabytes.
-    for (int i : {16, 20}) {
-        file[size_t(i)] = 0;
-        file[size_t(i) + 1] = 0;
-        file[size_t(i) + 2] = 0xea;
-        file[size_t(i) + 3] = 0x60;
+    std::vector<uint8_t> file = encodePng(png(1, 1, 6, 8, {1, 2, 3, 4}));
+    for (size_t i : {16u, 20u}) {
+        file[i] = 0;
+        file[i + 1] = 0;
+        file[i + 2] = 0xea;
+        file[i + 3] = 0x60;
     }
+    const uLong crc = crc32(0, file.data() + 12, 17);   // IHDR type and data
+    for (int i = 0; i < 4; ++i)
+        file[29 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
     Image image;
     EXPECT_EQ(image.loadPngMemory(file.data(), uint32_t(file.size()), 4), 0);
+    EXPECT_TRUE(image.pixels.empty());
+
+    std::vector<uint8_t> jpeg = encodeJpeg(8, 8, 3, std::vector<uint8_t>(8 * 8 * 3, 50));
+    for (size_t i = 0; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xff && jpeg[i + 1] == 0xc0) {
+            jpeg[i + 5] = jpeg[i + 7] = 0xea;   // height and width 60000
+            jpeg[i + 6] = jpeg[i + 8] = 0x60;
+            break;
+        }
+    EXPECT_EQ(image.loadJpegMemory(jpeg.data(), uint32_t(jpeg.size()), 4), 0);
     EXPECT_TRUE(image.pixels.empty());
 }
 
