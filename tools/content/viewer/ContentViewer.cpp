@@ -2,11 +2,15 @@
 // PNG, to look at the generated content without running the game.
 //   kavrel-content-view GAME.DAT OUT.png track INDEX SKY [VIEW]
 //   kavrel-content-view GAME.DAT OUT.png car INDEX PAINT
+//   kavrel-content-view GAME.DAT OUT.png race TRACK SKY CAR PAINT (the game's renderer)
 #include "app/DataArchive.h"
 #include "app/DataFile.h"
 #include "graphics/Image.h"
 #include "graphics/MaterialSet.h"
+#include "graphics/Matrix4.h"
 #include "graphics/Mesh.h"
+#include "graphics/ModelRenderer.h"
+#include "graphics/Octree.h"
 #include "graphics/SkyDome.h"
 #include "graphics/Texture.h"
 #include "tools/content/ImageWriter.h"
@@ -197,6 +201,124 @@ bool savePicture(const char* path)
     return writePng(path, picture);
 }
 
+
+// A car on the first grid slot of a track, seen by a chase camera, drawn
+// through the game's renderer in the race's order of passes.
+int drawRace(size_t trackIndex, size_t skyIndex, size_t carIndex, int paint)
+{
+    const auto maps = definitionRows("maps.def");
+    const auto cars = definitionRows("cars.def");
+    const auto skies = definitionRows("skies.def");
+    if (trackIndex >= maps.size() || skyIndex >= skies.size() || carIndex >= cars.size())
+        return 2;
+    const auto& map = maps[trackIndex];
+    const auto& sky = skies[skyIndex];
+    const float azimuth = std::stof(map[1]), elevation = std::stof(map[2]);
+    const float ambient[3] = {std::stof(sky[2]), std::stof(sky[3]), std::stof(sky[4])};
+    const float diffuse[3] = {std::stof(sky[5]), std::stof(sky[6]), std::stof(sky[7])};
+    const float az = azimuth * 0.017453292f, el = elevation * 0.017453292f;
+    const Float3 light{std::sin(az) * std::cos(el), std::sin(el), std::cos(az) * std::cos(el)};
+
+    Mesh track;
+    track.load(map[0].c_str(), kTrackParts);
+    track.scale(10.0f);
+    MaterialSet trackSet;
+    trackSet.load(&track, ambient, diffuse, &light);
+    FrustumParams params;
+    params.left = -0.7f;
+    params.right = 0.7f;
+    params.bottom = -0.7f * kHeight / kWidth;
+    params.top = 0.7f * kHeight / kWidth;
+    params.nearDistance = 0.1f;
+    params.farDistance = 200.0f;
+    Octree octree;
+    octree.build(params, track, 150, 50);
+    ModelRenderer trackRenderer;
+    trackRenderer.bind(&track, &trackSet, &octree);
+
+    Mesh car;
+    car.load(cars[carIndex][0].c_str(), kCarParts);
+    const auto paints = definitionRows(cars[carIndex][1].c_str());
+    if (paint > 0 && size_t(paint) + 1 < paints.size())
+        for (std::string& name : car.materialNames)
+            for (size_t k = 4; k < paints[1].size() && k < paints[size_t(paint) + 1].size(); ++k)
+                if (name == paints[1][k])
+                    name = paints[size_t(paint) + 1][k];
+    MaterialSet carSet;
+    carSet.load(&car);
+    const GLuint cube = makeCubeMap(loadImage(sky[1], 3));
+    PartTransforms wheels;
+    wheels.firstPart = 2;
+    wheels.endPart = 5;
+    for (int part = 2; part < 5; ++part) {
+        glPushMatrix();
+        glLoadIdentity();
+        glTranslatef(car.pivots[size_t(part)].x, car.pivots[size_t(part)].y, car.pivots[size_t(part)].z);
+        if (part < 4)
+            glRotatef(12.0f, 0, 1, 0);
+        Matrix4 m;
+        glGetFloatv(GL_MODELVIEW_MATRIX, m.m);
+        glPopMatrix();
+        wheels.matrices.push_back(m);
+    }
+    ModelRenderer carRenderer;
+    carRenderer.bind(&car, &carSet, nullptr);
+    carRenderer.computeBounds(params, car);
+    carRenderer.cubeMapTexture = cube;
+    carRenderer.partTransforms = &wheels;
+
+    // The car on slot 0 and the chase camera 6 m behind it, 2.2 m up.
+    const Float3 start = track.pivots[1];
+    const float carA = start.z - 0.1f - 2.2f, carB = start.x + 2.5f;
+    const float eye[3] = {carB, 2.2f, carA - 6.0f};
+    const float target[3] = {carB, 1.0f, carA + 4.0f};
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(params.left * 0.1f, params.right * 0.1f, params.bottom * 0.1f, params.top * 0.1f, 0.1f, 200.0f);
+    glMatrixMode(GL_MODELVIEW);
+    lookAt(eye, target);
+    lights(sky, azimuth, elevation);
+    Matrix4 view;
+    glGetFloatv(GL_MODELVIEW_MATRIX, view.m);
+
+    trackRenderer.updateVisibility(view);
+    trackRenderer.drawOpaque();
+    drawSky(sky[0], azimuth, eye, target);
+    lookAt(eye, target);
+    trackRenderer.drawBlended();
+    glPushMatrix();
+    glTranslatef(carB, 0, carA);
+    Matrix4 carView;
+    glGetFloatv(GL_MODELVIEW_MATRIX, carView.m);
+    carRenderer.updateVisibility(carView);
+    carRenderer.drawShadowDecals();
+    carRenderer.drawOpaque();
+    glPopMatrix();
+    // Reflections: the environment matrix times the inverse of the view's rotation.
+    Matrix4 rotation = view, inverse;
+    rotation.m[12] = rotation.m[13] = rotation.m[14] = 0.0f;
+    invertMatrix4(inverse, rotation);
+    glPushMatrix();
+    glLoadIdentity();
+    glScalef(-1, -1, -1);
+    glRotatef(-azimuth, 0, 1, 0);
+    Matrix4 environment;
+    glGetFloatv(GL_MODELVIEW_MATRIX, environment.m);
+    glPopMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glLoadMatrixf(environment.m);
+    glMultMatrixf(inverse.m);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslatef(carB, 0, carA);
+    carRenderer.drawReflections();
+    glPopMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -237,7 +359,12 @@ int main(int argc, char** argv)
     const std::string kind = argv[3];
     const size_t index = size_t(std::atoi(argv[4]));
     const int variant = std::atoi(argv[5]);
-    if (kind == "track" && index < maps.size() && size_t(variant) < skies.size()) {
+    if (kind == "race") {
+        if (argc < 8 || drawRace(index, size_t(variant), size_t(std::atoi(argv[6])), std::atoi(argv[7])) != 0) {
+            std::fprintf(stderr, "nothing to draw\n");
+            return 2;
+        }
+    } else if (kind == "track" && index < maps.size() && size_t(variant) < skies.size()) {
         const auto& map = maps[index];
         const auto& sky = skies[size_t(variant)];
         const float azimuth = std::stof(map[1]), elevation = std::stof(map[2]);
