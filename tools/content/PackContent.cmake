@@ -1,5 +1,6 @@
 # Packs every file of the content folder (not its sub-folders) into the archive.
 file(GLOB _files LIST_DIRECTORIES false "${CONTENT}/*")
+list(FILTER _files EXCLUDE REGEX "/\\.[^/]*$")  # the generator's marker file
 list(SORT _files)
 list(LENGTH _files _count)
 if(_count EQUAL 0)
