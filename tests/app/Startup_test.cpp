@@ -73,13 +73,14 @@ public:
         }
     }
 
-    // The game's captioned window, found by its process id and caption; 0 when
-    // none shows up in time. SDL makes other, unmapped windows as well.
-    unsigned long window() const
+    // The process's window with this caption, found by process id and
+    // caption (SDL makes other, unmapped windows as well); 0 when none shows
+    // up in time.
+    unsigned long window(const char* caption = "Kavrel 1\\.0\\.4 Beta 7") const
     {
         for (int i = 0; i < 300; ++i) {
             const std::string out = command("xdotool search --all --pid " + std::to_string(pid_)
-                                            + " --name '^Kavrel 1\\.0\\.4 Beta 7$'");
+                                            + " --name '^" + caption + "$'");
             if (!out.empty())
                 return std::stoul(out);
             if (exited())
@@ -87,6 +88,11 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return 0;
+    }
+
+    void key(unsigned long window, const char* keys) const
+    {
+        command("xdotool key --window " + std::to_string(window) + " " + keys);
     }
 
     // The exit status, or -1 when the game did not end within the time.
@@ -252,11 +258,11 @@ TEST_F(StartupTest, F12TakesAShotOfTheDrawnFrameAndAltF4EndsWithSettingsWritten)
     EXPECT_EQ("Kavrel 1.0.4 Beta 7\n",
               GameProcess::command("xdotool getwindowname " + std::to_string(window)));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    GameProcess::command("xdotool key --window " + std::to_string(window) + " F12");
+    game.key(window, "F12");
     const std::string shot = home.root() + "/Pictures/kavrel-scr000.tga";
     for (int i = 0; i < 100 && TempHome::readFile(shot).size() < 18 + 800 * 600 * 3; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    GameProcess::command("xdotool key --window " + std::to_string(window) + " alt+F4");
+    game.key(window, "alt+F4");
     EXPECT_EQ(0, game.wait());
     EXPECT_EQ("", game.errors());
 
@@ -272,6 +278,37 @@ TEST_F(StartupTest, F12TakesAShotOfTheDrawnFrameAndAltF4EndsWithSettingsWritten)
     const std::string settings = settingsFile();
     EXPECT_EQ(0u, settings.find("fullscreen 0")) << settings;
     EXPECT_NE(std::string::npos, settings.find("\nopenal_device default\n")) << settings;
+}
+
+// The settings dialog before the game window: Escape ends the game and leaves
+// the stored file as it was (even where loading clamped a value); Return
+// stores the choices and writes them before the game window opens.
+TEST_F(StartupTest, SettingsDialogCancelWritesNothingAcceptWritesAtOnce)
+{
+    putGameData();
+    const std::string stored = "sound_volume 250\nshow_fps 1\n";
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "accepted" : "cancelled");
+        putSettings(stored);
+        GameProcess game(workDir, {}, {});
+        const unsigned long dialog = game.window("Kavrel Settings");
+        ASSERT_NE(0u, dialog) << game.errors();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        game.key(dialog, accept ? "Return" : "Escape");
+        if (!accept) {
+            EXPECT_EQ(0, game.wait());
+            EXPECT_EQ(stored, settingsFile());
+            continue;
+        }
+        const unsigned long window = game.window();
+        ASSERT_NE(0u, window) << game.errors();
+        const std::string written = settingsFile();
+        EXPECT_NE(std::string::npos, written.find("\nsound_volume 100")) << written;
+        EXPECT_NE(std::string::npos, written.find("\nshow_fps 1")) << written;
+        game.key(window, "alt+F4");
+        EXPECT_EQ(0, game.wait());
+        EXPECT_EQ("", game.errors());
+    }
 }
 
 TEST_F(StartupTest, WindowCloseEndsNormallyAndKeepsTheChosenDevice)
