@@ -45,4 +45,16 @@ TEST(Generator, WritesTheSameBytesOnEveryRun)
     }
 }
 
+TEST(Generator, LeavesAFolderWithOtherFilesAlone)
+{
+    const fs::path out = fs::temp_directory_path() / ("kavrel-foreign-" + std::to_string(::getpid()));
+    fs::create_directories(out);
+    std::ofstream(out / "notes.txt") << "keep me";
+    const std::string command = std::string(KAVREL_BUILD_DIR) + "/kavrel-content " + out.string() + " 2>/dev/null";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    EXPECT_EQ(filesIn(out).size(), 1u);
+    EXPECT_EQ(filesIn(out)["notes.txt"], "keep me");
+    fs::remove_all(out);
+}
+
 } // namespace
