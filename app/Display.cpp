@@ -5,7 +5,6 @@
 
 #include <GL/gl.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <set>
 
