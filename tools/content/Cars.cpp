@@ -274,7 +274,8 @@ void buildCar(ModelBuilder& model, const CarDesign& d, int index)
 bool writeCarPreview(const std::string& path, const ModelBuilder& model, const std::string& paintMaterial,
                      const Rgb& paint)
 {
-    SoftRenderer view(256, 256, {0.2f, 0.2f, 0.22f});
+    // Drawn at the menu's 1.6 : 1 and squeezed into the square picture.
+    SoftRenderer view(410, 256, {0.2f, 0.2f, 0.22f});
     view.verticalGradient({0.16f, 0.18f, 0.24f}, {0.42f, 0.42f, 0.44f});
     std::map<std::string, Rgb> colours{{paintMaterial, paint},
                                        {model.materialNames()[1], {0.12f, 0.15f, 0.2f}},
@@ -295,7 +296,7 @@ bool writeCarPreview(const std::string& path, const ModelBuilder& model, const s
     view.perspective(eye, {0.0f, 0.45f, 0.0f}, 40.0f);
     view.draw(floor, {{"floor", {0.5f, 0.5f, 0.52f}}}, {0.3f, 1.0f, 0.5f});
     view.draw(model, colours, {0.4f, 1.0f, 0.6f});
-    return writeJpeg(path, view.picture(), 92);
+    return writeJpeg(path, view.resized(256, 256), 92);
 }
 
 bool writeCarMaterials(const std::string& dir)

@@ -145,3 +145,21 @@ void SoftRenderer::draw(const ModelBuilder& model, const std::map<std::string, R
         }
     }
 }
+
+Picture SoftRenderer::resized(int width, int height) const
+{
+    Picture out(width, height, 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int x0 = x * picture_.width / width, x1 = std::max(x0 + 1, (x + 1) * picture_.width / width);
+            const int y0 = y * picture_.height / height, y1 = std::max(y0 + 1, (y + 1) * picture_.height / height);
+            int sum[3] = {0, 0, 0}, n = 0;
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx, ++n)
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += picture_.at(sx, sy)[c];
+            for (int c = 0; c < 3; ++c)
+                out.at(x, y)[c] = uint8_t((sum[c] + n / 2) / n);
+        }
+    return out;
+}

@@ -23,6 +23,9 @@ public:
     void verticalGradient(const Rgb& top, const Rgb& bottom);
 
     Picture& picture() { return picture_; }
+    // The picture scaled to another size by averaging (the menus stretch
+    // their square previews back to 1.6 : 1).
+    Picture resized(int width, int height) const;
 
 private:
     bool project(const Float3& p, float& sx, float& sy, float& depth) const;

@@ -355,16 +355,7 @@ bool writePreview(const std::string& path, TrackBuilder& t)
     const float span = std::max((maxA - minA) / 410.0f, (maxB - minB) / 256.0f) * 410.0f * 1.12f;
     wide.topDown((minB + maxB) / 20.0f, (minA + maxA) / 20.0f, span / 10.0f);
     wide.draw(t.model(), previewColours(), {0.3f, 1.0f, 0.4f});
-    Picture square(256, 256, 3);
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x) {
-            const uint8_t* src = wide.picture().at(x * 410 / 256, y);
-            uint8_t* dst = square.at(x, y);
-            dst[0] = src[0];
-            dst[1] = src[1];
-            dst[2] = src[2];
-        }
-    return writeJpeg(path, square, 92);
+    return writeJpeg(path, wide.resized(256, 256), 92);
 }
 
 // A line to drive along: the centre of the road, or of the right-hand lane
