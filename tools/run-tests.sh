@@ -12,7 +12,7 @@ fuzz_seconds=${KAVREL_FUZZ_SECONDS:-20}
 # sound goes to OpenAL Soft's null output.
 export ALSOFT_DRIVERS=null
 export LIBGL_ALWAYS_SOFTWARE=1
-run_x() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+run_x() { xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"; }
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$jobs"
