@@ -37,8 +37,8 @@ bool writeLogo(const std::string& dir)
         for (int x = 40; x < 472; ++x) {
             const float t = float(x - 40) / 432.0f;
             const float half = 9.0f * (1.0f - std::fabs(t - 0.55f) * 1.6f);
-            if (std::fabs(float(y) - 195.0f) < half)
-                *mask.at(x, y) = 255;
+            const float cover = std::clamp(half - std::fabs(float(y) + 0.5f - 195.0f), 0.0f, 1.0f);
+            *mask.at(x, y) = std::max(*mask.at(x, y), toByte(cover));
         }
     Picture colour(w, h, 3);
     for (int y = 0; y < h; ++y)
