@@ -158,6 +158,22 @@ Picture metalTexture()
     return p;
 }
 
+Picture tankTexture()
+{
+    Picture p(128, 128, 3);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const float n = tiledNoise(float(x), float(y), 128, 8, 3, 16);
+            float g = 0.72f + 0.08f * n;
+            if (y % 32 < 2 || (x + (y / 32) * 16) % 64 < 2)
+                g *= 0.8f;  // seams between the plates
+            if (y >= 120)
+                g *= 0.7f;  // rust at the foot
+            put(p, x, y, {g, g * 0.99f, g * 0.95f});
+        }
+    return p;
+}
+
 namespace {
 
 // Tree shapes in the left (conifer) and right (broadleaf) half of the picture,

@@ -171,6 +171,14 @@ float TrackBuilder::clearance(const GroundPoint& p) const
     return best;
 }
 
+bool TrackBuilder::overlapsBuilding(const GroundPoint& p, float radius) const
+{
+    for (const auto& f : footprints_)
+        if (length(sub(p, f.first)) < radius + f.second)
+            return true;
+    return false;
+}
+
 void TrackBuilder::addBound()
 {
     // The drivable area: one strip of triangles, counter-clockwise seen from
@@ -405,6 +413,7 @@ void TrackBuilder::addBox(const std::string& sideMaterial, const std::string& to
                           float sizeA, float sizeB, float height, float heading, float texScale, float baseY)
 {
     const GroundPoint fa{std::cos(heading), std::sin(heading)}, fb = leftOf(fa);
+    footprints_.push_back({centre, std::sqrt(sizeA * sizeA + sizeB * sizeB) / 2.0f});
     auto corner = [&](float sa, float sb) { return add(add(centre, fa, sa * sizeA / 2), fb, sb * sizeB / 2); };
     // Corners counter-clockwise seen from above.
     const GroundPoint c[4] = {corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1)};
@@ -446,6 +455,38 @@ void TrackBuilder::addBox(const std::string& sideMaterial, const std::string& to
         }
 }
 
+void TrackBuilder::addCylinder(const std::string& sideMaterial, const std::string& topMaterial, GroundPoint centre,
+                               float radius, float height)
+{
+    const int segments = 20;
+    const int rows = std::max(1, int(std::ceil(height / 10.0f)));
+    footprints_.push_back({centre, radius});
+    ModelObject& side = model_.addObject("tank", model_.material(sideMaterial));
+    const float circumference = 2.0f * kPi * radius;
+    for (int r = 0; r <= rows; ++r)
+        for (int i = 0; i <= segments; ++i) {
+            const float angle = 2.0f * kPi * float(i % segments) / float(segments);
+            const GroundPoint p{centre.a + radius * std::cos(angle), centre.b + radius * std::sin(angle)};
+            const float y = height * float(r) / float(rows);
+            side.addVertex(toModel(p, y), circumference * float(i) / float(segments) / 12.0f, y / 12.0f);
+        }
+    for (int r = 0; r < rows; ++r)
+        for (int i = 0; i < segments; ++i) {
+            const int a = r * (segments + 1) + i;
+            // Counter-clockwise round the centre seen from above: faces outwards.
+            side.addQuad(a, a + 1, a + segments + 2, a + segments + 1);
+        }
+    ModelObject& top = model_.addObject("tank", model_.material(topMaterial));
+    const int middle = top.addVertex(toModel(centre, height), centre.b / 8.0f, centre.a / 8.0f);
+    for (int i = 0; i < segments; ++i) {
+        const float angle = 2.0f * kPi * float(i) / float(segments);
+        const GroundPoint p{centre.a + radius * std::cos(angle), centre.b + radius * std::sin(angle)};
+        top.addVertex(toModel(p, height), p.b / 8.0f, p.a / 8.0f);
+    }
+    for (int i = 0; i < segments; ++i)
+        top.addTriangle(middle, 1 + i, 1 + (i + 1) % segments);
+}
+
 void TrackBuilder::addTree(GroundPoint at, float height, int kind, float turn)
 {
     ModelObject& o = model_.addObject("tree", model_.material("t_tree"));
@@ -478,7 +519,7 @@ void TrackBuilder::scatterTrees(NoiseRandom& random, int count, float minClear, 
         const int kind = int(random.next() % 2);
         const float turn = random.range(0.0f, kPi);
         const float c = clearance(p);
-        if (c < minClear || c > maxClear)
+        if (c < minClear || c > maxClear || overlapsBuilding(p, 2.5f))
             continue;
         addTree(p, height, kind, turn);
         ++placed;

@@ -66,6 +66,8 @@ public:
     GroundPoint rightEdge(size_t i, float extra = 0.0f) const;
     // Distance from p to the nearest centreline sample, minus half the road there.
     float clearance(const GroundPoint& p) const;
+    // Whether a circle touches a box or cylinder placed so far.
+    bool overlapsBuilding(const GroundPoint& p, float radius) const;
 
     void addBound();
     // Island: a strip between a right and a left row of points in the racing direction.
@@ -81,6 +83,9 @@ public:
     // Box standing on the ground, faces split into panels of at most `panel` metres.
     void addBox(const std::string& sideMaterial, const std::string& topMaterial, GroundPoint centre, float sizeA,
                 float sizeB, float height, float heading, float texScale, float baseY = 0.0f);
+    // Upright cylinder (storage tanks) with a flat top.
+    void addCylinder(const std::string& sideMaterial, const std::string& topMaterial, GroundPoint centre,
+                     float radius, float height);
     void addTree(GroundPoint at, float height, int kind, float turn);
     // Trees scattered where they stay clear of the road.
     void scatterTrees(NoiseRandom& random, int count, float minClear, float maxClear);
@@ -102,4 +107,5 @@ private:
     std::vector<TrackSample> samples_;
     GroundPoint origin_;
     int markerObject_ = -1;
+    std::vector<std::pair<GroundPoint, float>> footprints_;  // centre and radius of every box and cylinder
 };

@@ -40,7 +40,8 @@ bool writeTextures(const std::string& dir)
         && writeJpeg(d + "roof.jpg", roofTexture()) && writeJpeg(d + "fence.jpg", fenceColourTexture())
         && writePng(d + "fencea.png", fenceAlphaTexture()) && writeJpeg(d + "hedge.jpg", hedgeTexture())
         && writeJpeg(d + "stand.jpg", standTexture()) && writePng(d + "blob.png", shadowAlphaTexture())
-        && writeJpeg(d + "paint.jpg", roadPaintTexture()) && writeJpeg(d + "metal.jpg", metalTexture());
+        && writeJpeg(d + "paint.jpg", roadPaintTexture()) && writeJpeg(d + "metal.jpg", metalTexture())
+        && writeJpeg(d + "tank.jpg", tankTexture());
 }
 
 bool writeMaterials(const std::string& dir)
@@ -71,6 +72,7 @@ bool writeMaterials(const std::string& dir)
         {"t_facade3", "lighting mipmap", "facade3.jpg", "", 1, MaterialFile::Opaque},
         {"t_roof", "lighting mipmap", "roof.jpg", "", 1, MaterialFile::Opaque},
         {"t_stand", "lighting mipmap", "stand.jpg", "", 1, MaterialFile::Opaque},
+        {"t_tank", "lighting mipmap", "tank.jpg", "", 1, MaterialFile::Opaque},
         {"t_paint", "lighting mipmap", "paint.jpg", "", 1, MaterialFile::Opaque},
         {"t_metal", "lighting mipmap", "metal.jpg", "", 1, MaterialFile::Opaque},
         // Lamp heads glow in their own colour.
@@ -126,9 +128,9 @@ void buildingsAlong(TrackBuilder& t, uint32_t seed, int count, float minClear, f
                     const std::vector<std::string>& facades, float minHeight, float maxHeight)
 {
     NoiseRandom random(seed);
-    std::vector<std::pair<GroundPoint, float>> placed;
+    int placed = 0;
     const auto& samples = t.samples();
-    for (int attempt = 0; attempt < count * 30 && int(placed.size()) < count; ++attempt) {
+    for (int attempt = 0; attempt < count * 30 && placed < count; ++attempt) {
         const TrackSample& s = samples[random.next() % samples.size()];
         const float side = (random.next() % 2) ? 1.0f : -1.0f;
         const float sizeA = random.range(12.0f, 20.0f), sizeB = random.range(10.0f, 16.0f);
@@ -137,18 +139,12 @@ void buildingsAlong(TrackBuilder& t, uint32_t seed, int count, float minClear, f
         const float reach = std::sqrt(sizeA * sizeA + sizeB * sizeB) / 2.0f;
         if (t.clearance(c) < reach + minClear)
             continue;
-        bool free = true;
-        for (const auto& other : placed) {
-            const float da = other.first.a - c.a, db = other.first.b - c.b;
-            if (std::sqrt(da * da + db * db) < reach + other.second + 3.0f)
-                free = false;
-        }
-        if (!free)
+        if (t.overlapsBuilding(c, reach + 3.0f))
             continue;
         const float heading = std::atan2(s.direction.b, s.direction.a);
         const std::string& facade = facades[random.next() % facades.size()];
         t.addBox(facade, "t_roof", c, sizeA, sizeB, random.range(minHeight, maxHeight), heading, 12.0f);
-        placed.push_back({c, reach});
+        ++placed;
     }
 }
 
@@ -254,6 +250,19 @@ void industrialScenery(TrackBuilder& t)
     t.addFences("t_fence", -0.1f, 3.2f, 4.0f, true, true);
     addLamps(t, 55.0f, 2.0f);
     buildingsAlong(t, 801, 34, 9.0f, 20.0f, {"t_facade2", "t_facade1"}, 8.0f, 16.0f);
+    // Storage tanks wherever they stand clear of the road.
+    NoiseRandom random(803);
+    int tanks = 0;
+    for (int attempt = 0; attempt < 400 && tanks < 7; ++attempt) {
+        const TrackSample& s = t.samples()[random.next() % t.samples().size()];
+        const float side = (random.next() % 2) ? 1.0f : -1.0f, radius = random.range(5.0f, 8.0f);
+        const float off = s.width / 2.0f + 14.0f + radius;
+        const GroundPoint c{s.centre.a - s.direction.b * off * side, s.centre.b + s.direction.a * off * side};
+        if (t.clearance(c) < radius + 12.0f || t.overlapsBuilding(c, radius + 2.0f))
+            continue;
+        t.addCylinder("t_tank", "t_roof", c, radius, random.range(8.0f, 14.0f));
+        ++tanks;
+    }
     treesWithShadows(t, 802, 40, 12.0f, 60.0f);
     cornerObjects(t, Crate, 1);
     cornerObjects(t, Barrel, 2);
@@ -338,7 +347,7 @@ std::map<std::string, Rgb> previewColours()
             {"t_facade1", {0.55f, 0.58f, 0.62f}}, {"t_facade2", {0.6f, 0.56f, 0.45f}},
             {"t_facade3", {0.85f, 0.82f, 0.74f}}, {"t_roof", {0.42f, 0.4f, 0.4f}},
             {"t_stand", {0.2f, 0.35f, 0.65f}}, {"t_shadow", {0.1f, 0.3f, 0.12f}}, {"t_paint", {0.95f, 0.95f, 0.95f}},
-            {"t_metal", {0.5f, 0.52f, 0.55f}}};
+            {"t_metal", {0.5f, 0.52f, 0.55f}}, {"t_tank", {0.75f, 0.75f, 0.72f}}};
 }
 
 bool writePreview(const std::string& path, TrackBuilder& t)
