@@ -1,9 +1,14 @@
+#include "app/DataFile.h"
+#include "graphics/Image.h"
 #include "graphics/TextBlock.h"
+#include "graphics/Texture.h"
 #include "tests/support/GlWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -251,6 +256,51 @@ TEST_F(TextBlockDrawing, AnchorAndScaleMoveTheBlock)
     EXPECT_EQ(window.pixel(px(24), px(24)).b, 255);
     EXPECT_EQ(window.pixel(px(10), px(24)).b, 0);
     EXPECT_EQ(window.pixel(px(24), px(29)).b, 0);
+}
+
+// The frame-rate label in the generated game font: ink inside the laid-out
+// line, nothing around it.
+TEST_F(TextBlockDrawing, GameFontDrawsTheFrameRateLabel)
+{
+    const std::string dir = std::string(KAVREL_BUILD_DIR) + "/content/";
+    Image colour, alpha;
+    for (auto& [name, image, mode] : {std::tuple<const char*, Image*, int>{"fontd.png", &colour, 4},
+                                      {"fonta.png", &alpha, 1}}) {
+        if (!dataFile.open((dir + name).c_str(), "rb"))
+            GTEST_SKIP() << "no generated content in " << dir;
+        image->loadPngMemory(dataFile.data(), dataFile.size(), mode);
+        dataFile.close();
+    }
+    ASSERT_TRUE(colour.setAlphaFrom(alpha));
+    Font game{};
+    game.measure(16, 6, 32, 38, 34, (dir + "font4b.png").c_str());
+    game.setTexture(makeTexture(colour, false));
+    ASSERT_NE(game.texture, 0u);
+
+    TextBlock label;
+    label.init(16, 1, 8.0f, 1, 1, game, white);
+    label.setPosition(-28.0f, -4.0f);
+    label.setText(0, "60.00 FPS");
+    float width = 0.0f;
+    for (const char c : std::string("60.00 FPS"))
+        width += 8.0f * (game.glyphs[int(c)].advance + game.spacing);
+    ASSERT_LT(width, 56.0f);
+    glColor4f(1, 1, 1, 1);
+    label.draw(game.texture);
+
+    std::vector<uint8_t> red(256 * 256);
+    glFinish();
+    glReadPixels(0, 0, 256, 256, GL_RED, GL_UNSIGNED_BYTE, red.data());
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const bool lit = red[size_t(y) * 256 + size_t(x)] > 128;
+            const bool inBox = x >= px(-28.5f) && x <= px(-28.0f + width + 0.5f) && y >= px(-4.5f) && y <= px(4.5f);
+            (inBox ? inside : outside) += lit ? 1 : 0;
+        }
+    EXPECT_GT(inside, 400);
+    EXPECT_EQ(outside, 0);
 }
 
 }  // namespace
