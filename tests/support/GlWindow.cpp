@@ -2,16 +2,19 @@
 
 #include <SDL/SDL.h>
 
+// SDL stays up until the process ends: quitting it unloads the GL driver
+// before the leak checker runs (its leaks then cannot be matched to a
+// library), and re-initialising it in one process is unreliable.
 GlWindow::GlWindow(int width, int height) : width_(width), height_(height)
 {
-    if (SDL_Init(SDL_INIT_VIDEO) < 0)
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) < 0)
         return;
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    if (!SDL_SetVideoMode(width, height, 32, SDL_OPENGL)) {
-        SDL_Quit();
+    const SDL_Surface* screen = SDL_GetVideoSurface();
+    const bool reuse = screen && (screen->flags & SDL_OPENGL) && screen->w == width && screen->h == height;
+    if (!reuse && !SDL_SetVideoMode(width, height, 32, SDL_OPENGL))
         return;
-    }
     glViewport(0, 0, width, height);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -19,11 +22,7 @@ GlWindow::GlWindow(int width, int height) : width_(width), height_(height)
     ok_ = true;
 }
 
-GlWindow::~GlWindow()
-{
-    if (ok_)
-        SDL_Quit();
-}
+GlWindow::~GlWindow() = default;
 
 GlWindow::Rgba GlWindow::pixel(int x, int y) const
 {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // A real SDL OpenGL window for drawing tests (under Xvfb with Mesa in CI).
-// Opens on construction and quits SDL on destruction; one at a time.
+// Opens (or reuses) the process's one window; SDL stays up for the process.
 class GlWindow {
 public:
     GlWindow(int width = 256, int height = 256);
