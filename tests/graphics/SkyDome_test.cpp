@@ -2,6 +2,7 @@
 #include "graphics/Image.h"
 #include "graphics/SkyDome.h"
 #include "tests/support/GlWindow.h"
+#include "tests/support/XServerHold.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 namespace {
 
+const XServerHold xServerHold;
 GlWindow* sharedWindow = nullptr;
 
 const double pi = 3.141592653589793;

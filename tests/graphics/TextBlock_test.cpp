@@ -3,6 +3,7 @@
 #include "graphics/TextBlock.h"
 #include "graphics/Texture.h"
 #include "tests/support/GlWindow.h"
+#include "tests/support/XServerHold.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 namespace {
 
+const XServerHold xServerHold;
 GlWindow* sharedWindow = nullptr;
 
 const float white[4] = {1, 1, 1, 1};
