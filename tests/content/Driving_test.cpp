@@ -48,13 +48,15 @@ struct LapResult {
     float slowest = 0;  // longest time spent below 1 m/s, a sign of a car stuck at a wall
 };
 
-LapResult driveOneLap(const std::string& trackModel, const std::string& carModel)
+LapResult driveOneLap(const std::string& trackModel, const std::string& carModel, bool reversed)
 {
     LapResult result;
     Mesh track = loadMesh(trackModel, kTrackParts);
     track.scale(10.0f);
     const Mesh car = loadMesh(carModel, kCarParts);
-    const std::vector<Float2> path = readPath(trackModel);
+    std::vector<Float2> path = readPath(trackModel);
+    if (reversed && !path.empty())
+        std::reverse(path.begin() + 1, path.end());  // still from the start line, the other way round
     if (path.size() < 10 || track.groupCount == 0)
         return result;
 
@@ -66,7 +68,11 @@ LapResult driveOneLap(const std::string& trackModel, const std::string& carModel
     for (const OutlineEdge& e : body.outline)
         front = std::max(front, e.point.a);
     const Float2 line{track.pivots[1].z, track.pivots[1].x};
-    body.position = {line.a - 0.1f - front, line.b + 2.5f};
+    // Grid slot 0 of either direction, the car's front at the slot.
+    const float sign = reversed ? -1.0f : 1.0f;
+    body.position = {line.a - sign * (0.1f + front), line.b + 2.5f};
+    body.heading = reversed ? 3.1415927f : 0.0f;
+    body.directionStale = 1;
     CarController controller;
     controller.init(1.24f, 0.58f, -1.14f, 0.58f, &body);
     RigidBody* bodies[] = {&body, nullptr};
@@ -135,10 +141,10 @@ LapResult driveOneLap(const std::string& trackModel, const std::string& carModel
         // The start-line rule: side 1 while the whole car is before the line.
         int side = 0;
         if (std::fabs(body.position.a - line.a) < 15.0f && std::fabs(body.position.b - line.b) < 5.0f) {
-            float m = -100.0f;
+            float m = reversed ? 100.0f : -100.0f;
             for (const OutlineEdge& e : body.worldOutline)
-                m = std::max(m, e.point.a);
-            side = m < line.a ? 1 : 2;
+                m = reversed ? std::min(m, e.point.a) : std::max(m, e.point.a);
+            side = (reversed ? m > line.a : m < line.a) ? 1 : 2;
         }
         if (previousSide == 1 && side == 2) {
             ++lapsReached;
@@ -155,19 +161,21 @@ LapResult driveOneLap(const std::string& trackModel, const std::string& carModel
     return result;
 }
 
-TEST(Driving, AScriptedCarLapsEveryTrack)
+TEST(Driving, AScriptedCarLapsEveryTrackBothWays)
 {
     ASSERT_TRUE(useGameArchive());
     const std::vector<CarLine> cars = carLines();
     ASSERT_FALSE(cars.empty());
     const std::vector<MapLine> maps = mapLines();
     ASSERT_EQ(maps.size(), 4u);
-    for (size_t i = 0; i < maps.size(); ++i) {
-        const LapResult lap = driveOneLap(maps[i].model, cars[i % cars.size()].model);
-        EXPECT_TRUE(lap.completed) << maps[i].model;
-        EXPECT_GT(lap.lapTime, 20.0f) << maps[i].model;
-        EXPECT_LT(lap.slowest, 2.0f) << maps[i].model << ": the car got stuck";
-    }
+    for (size_t i = 0; i < maps.size(); ++i)
+        for (bool reversed : {false, true}) {
+            const LapResult lap = driveOneLap(maps[i].model, cars[i % cars.size()].model, reversed);
+            const char* way = reversed ? " reversed" : "";
+            EXPECT_TRUE(lap.completed) << maps[i].model << way;
+            EXPECT_GT(lap.lapTime, 20.0f) << maps[i].model << way;
+            EXPECT_LT(lap.slowest, 2.0f) << maps[i].model << way << ": the car got stuck";
+        }
 }
 
 } // namespace

@@ -275,7 +275,7 @@ void addIslands(TrackBuilder& t, const TrackLayout& layout)
         return;
     const auto& samples = t.samples();
     const float middle = (layout.wideFrom + layout.wideTo) / 2.0f;
-    const float half = (layout.wideTo - layout.wideFrom) / 2.0f - 30.0f;
+    const float half = (layout.wideTo - layout.wideFrom) / 2.0f - 40.0f;
     for (int k = -1; k <= 1; k += 2) {
         // Two islands with a gap between them.
         const float from = middle + (k < 0 ? -half : 4.0f), to = middle + (k < 0 ? -4.0f : half);
