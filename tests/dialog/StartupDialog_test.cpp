@@ -49,8 +49,11 @@ protected:
         ASSERT_FALSE(output("command -v xdotool").empty()) << "xdotool is missing";
         // An X server resets when its last client leaves and turns new
         // clients away meanwhile; holding a connection keeps it up between
-        // the runs below.
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        // the runs below. Another test's client may just have left.
+        int tries = 0;
+        while (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 && ++tries < 50)
+            pause(100);
+        ASSERT_LT(tries, 50) << SDL_GetError();
         work = home.root() + "/work";
         std::filesystem::create_directories(work);
         std::filesystem::create_directories(home.gameFolder());
@@ -159,51 +162,39 @@ protected:
     bool exited = false;
 };
 
-// Show Framerate is at window pixel (100, 140), OK at (50, 245), Cancel at (150, 245).
-struct Ending {
-    const char* what;
-    bool keyboard;
-    const char* action;  // xdotool key name, or the button's x
-};
-
-TEST_F(StartupDialog, CancellingEndsWithoutWritingAnything)
+// Show Framerate is at window pixel (100, 140), OK at (50, 245), Cancel at
+// (150, 245). One test, so that no two of these windows share the display.
+TEST_F(StartupDialog, CancellingWritesNothingAndAcceptingWritesBeforeTheGameWindowOpens)
 {
+    struct Ending {
+        const char* what;
+        const char* keys;  // or null: a click on the button at x
+        int buttonX;
+        bool accepts;
+    };
     const std::string stored = "show_fps 0 \nvsync 1 \nscreen_x 640 \nscreen_y 480 \n";
-    for (const Ending e : {Ending{"Escape", true, "Escape"}, Ending{"Alt+F4", true, "alt+F4"},
-                           Ending{"Cancel button", false, "150"}}) {
+    for (const Ending e : {Ending{"Escape", "Escape", 0, false}, Ending{"Alt+F4", "alt+F4", 0, false},
+                           Ending{"Cancel button", nullptr, 150, false}, Ending{"Return", "Return", 0, true},
+                           Ending{"keypad Enter", "KP_Enter", 0, true}, Ending{"OK button", nullptr, 50, true}}) {
         SCOPED_TRACE(e.what);
         ASSERT_TRUE(TempHome::writeFile(settingsFile, stored));
         start();
         const std::string win = window("Kavrel Settings");
         ASSERT_FALSE(win.empty()) << "no settings window; " << ended();
-        click(win, 100, 140);  // a change that must not be kept
-        if (e.keyboard)
-            endingKeys(win, e.action);
-        else
-            click(win, std::atoi(e.action), 245);
-        EXPECT_EQ(exitStatus(), 0);
-        EXPECT_EQ(TempHome::readFile(settingsFile), stored);
-    }
-}
-
-TEST_F(StartupDialog, AcceptingWritesTheChoicesBeforeTheGameWindowOpens)
-{
-    for (const Ending e : {Ending{"Return", true, "Return"}, Ending{"keypad Enter", true, "KP_Enter"},
-                           Ending{"OK button", false, "50"}}) {
-        SCOPED_TRACE(e.what);
-        std::filesystem::remove(settingsFile);
-        start();
-        const std::string win = window("Kavrel Settings");
-        ASSERT_FALSE(win.empty()) << "no settings window; " << ended();
         click(win, 100, 140);  // tick Show Framerate
-        if (e.keyboard)
-            endingKeys(win, e.action);
+        if (e.keys)
+            endingKeys(win, e.keys);
         else
-            click(win, std::atoi(e.action), 245);
-        ASSERT_FALSE(window(gameCaption).empty())
-            << "no game window; " << ended();
+            click(win, e.buttonX, 245);
+        if (!e.accepts) {
+            EXPECT_EQ(exitStatus(), 0) << ended();
+            EXPECT_EQ(TempHome::readFile(settingsFile), stored);
+            continue;
+        }
+        ASSERT_FALSE(window(gameCaption).empty()) << "no game window; " << ended();
         const std::string written = TempHome::readFile(settingsFile);
         EXPECT_NE(written.find("show_fps 1 "), std::string::npos) << written;
+        EXPECT_NE(written.find("vsync 1 "), std::string::npos) << written;
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
         pid = 0;
