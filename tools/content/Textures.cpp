@@ -158,6 +158,28 @@ Picture metalTexture()
     return p;
 }
 
+Picture pitsTexture()
+{
+    // One repeat is 12 m by 12 m: three roller doors 3.6 m high along the bottom.
+    Picture p(256, 256, 3);
+    const float perMetre = 256.0f / 12.0f;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const float height = (255.5f - float(y)) / perMetre, along = (float(x) + 0.5f) / perMetre;
+            const float bay = std::fmod(along, 4.0f);
+            const float n = tiledNoise(float(x), float(y), 256, 16, 2, 17);
+            Rgb c = scaled({0.82f, 0.82f, 0.8f}, 0.9f + 0.1f * n);
+            if (height > 4.0f && height < 4.6f)
+                c = {0.75f, 0.15f, 0.12f};  // a red band over the doors
+            else if (height < 3.6f && bay > 0.4f && bay < 3.6f) {
+                const float slat = std::fmod(height, 0.25f) < 0.03f ? 0.75f : 1.0f;
+                c = scaled({0.5f, 0.53f, 0.56f}, slat * (0.9f + 0.1f * n));
+            }
+            put(p, x, y, c);
+        }
+    return p;
+}
+
 Picture tankTexture()
 {
     Picture p(128, 128, 3);

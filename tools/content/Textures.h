@@ -18,6 +18,7 @@ Picture startLineTexture();
 Picture kerbTexture();
 Picture roadPaintTexture();                // white road markings
 Picture metalTexture();                    // painted steel of poles and rails
+Picture pitsTexture();                     // pit garages with roller doors
 Picture tankTexture();                     // welded steel plates of storage tanks
 Picture treeColourTexture();               // two kinds of tree side by side
 Picture treeAlphaTexture();

@@ -41,7 +41,7 @@ bool writeTextures(const std::string& dir)
         && writePng(d + "fencea.png", fenceAlphaTexture()) && writeJpeg(d + "hedge.jpg", hedgeTexture())
         && writeJpeg(d + "stand.jpg", standTexture()) && writePng(d + "blob.png", shadowAlphaTexture())
         && writeJpeg(d + "paint.jpg", roadPaintTexture()) && writeJpeg(d + "metal.jpg", metalTexture())
-        && writeJpeg(d + "tank.jpg", tankTexture());
+        && writeJpeg(d + "tank.jpg", tankTexture()) && writeJpeg(d + "pits.jpg", pitsTexture());
 }
 
 bool writeMaterials(const std::string& dir)
@@ -73,6 +73,7 @@ bool writeMaterials(const std::string& dir)
         {"t_roof", "lighting mipmap", "roof.jpg", "", 1, MaterialFile::Opaque},
         {"t_stand", "lighting mipmap", "stand.jpg", "", 1, MaterialFile::Opaque},
         {"t_tank", "lighting mipmap", "tank.jpg", "", 1, MaterialFile::Opaque},
+        {"t_pits", "lighting mipmap", "pits.jpg", "", 1, MaterialFile::Opaque},
         {"t_paint", "lighting mipmap", "paint.jpg", "", 1, MaterialFile::Opaque},
         {"t_metal", "lighting mipmap", "metal.jpg", "", 1, MaterialFile::Opaque},
         // Lamp heads glow in their own colour.
@@ -221,7 +222,12 @@ void speedwayScenery(TrackBuilder& t)
             t.addBox("t_stand", "t_roof", {a, t.origin().b + 16.0f + float(tier) * 4.0f}, 40.0f, 4.0f,
                      3.0f + float(tier) * 3.0f, 0.0f, 8.0f);
     }
-    t.addBox("t_facade1", "t_roof", {t.origin().a, t.origin().b - 40.0f}, 60.0f, 14.0f, 8.0f, 0.0f, 12.0f);
+    // Pit garages along the inside of the straight, a control tower behind them.
+    for (int k = 0; k < 5; ++k)
+        t.addBox("t_pits", "t_roof", {t.origin().a - 60.0f + float(k) * 24.0f, t.origin().b - 15.0f}, 22.0f, 8.0f,
+                 5.0f, 0.0f, 12.0f);
+    t.addBox("t_facade1", "t_roof", {t.origin().a + 10.0f, t.origin().b - 27.0f}, 9.0f, 9.0f, 18.0f, 0.0f, 12.0f);
+    t.addBox("t_facade1", "t_roof", {t.origin().a, t.origin().b - 48.0f}, 60.0f, 14.0f, 8.0f, 0.0f, 12.0f);
     treesWithShadows(t, 501, 90, 25.0f, 70.0f);
     cornerObjects(t, Barrel, 2);
 }
@@ -347,7 +353,8 @@ std::map<std::string, Rgb> previewColours()
             {"t_facade1", {0.55f, 0.58f, 0.62f}}, {"t_facade2", {0.6f, 0.56f, 0.45f}},
             {"t_facade3", {0.85f, 0.82f, 0.74f}}, {"t_roof", {0.42f, 0.4f, 0.4f}},
             {"t_stand", {0.2f, 0.35f, 0.65f}}, {"t_shadow", {0.1f, 0.3f, 0.12f}}, {"t_paint", {0.95f, 0.95f, 0.95f}},
-            {"t_metal", {0.5f, 0.52f, 0.55f}}, {"t_tank", {0.75f, 0.75f, 0.72f}}};
+            {"t_metal", {0.5f, 0.52f, 0.55f}}, {"t_tank", {0.75f, 0.75f, 0.72f}},
+            {"t_pits", {0.8f, 0.8f, 0.78f}}};
 }
 
 bool writePreview(const std::string& path, TrackBuilder& t)
