@@ -355,8 +355,12 @@ bool writeCars(const std::string& dir, std::vector<CarEntry>& entries)
             if (!writeJpeg(dir + "/" + texture, paintTexture(paint.colour, paint.stripe)) || !m.write(dir, material)
                 || !writeCarPreview(dir + "/" + preview, model, prefix + "_paint", paint.colour))
                 return false;
-            std::fprintf(paints, "%.3f %.3f %.3f %s %s\n", double(paint.colour.r), double(paint.colour.g),
-                         double(paint.colour.b), preview.c_str(), material.c_str());
+            // The menus write the car's name in this colour on a dark wall:
+            // dark paints are listed lighter so that the name stays readable.
+            const float brightest = std::max({paint.colour.r, paint.colour.g, paint.colour.b});
+            const float lift = std::max(0.0f, 0.55f - brightest);
+            std::fprintf(paints, "%.3f %.3f %.3f %s %s\n", double(paint.colour.r + lift), double(paint.colour.g + lift),
+                         double(paint.colour.b + lift), preview.c_str(), material.c_str());
         }
         if (std::fclose(paints) != 0)
             return false;
