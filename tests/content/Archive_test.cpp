@@ -5,6 +5,8 @@
 
 #include "graphics/Material.h"
 
+#include <algorithm>
+
 using namespace content;
 
 namespace {
@@ -73,6 +75,8 @@ TEST_F(ArchiveTest, CataloguesHaveTheSizesTheMenusAndRecordsAssume)
         std::set<std::string> meshMaterials(mesh.materialNames.begin(), mesh.materialNames.end());
         for (const PaintRow& row : rows) {
             ASSERT_EQ(row.names.size(), size_t(perRow)) << c.paints;
+            // The menus write the car's name in this colour on the dark brick wall.
+            EXPECT_GE(std::max({row.colour[0], row.colour[1], row.colour[2]}), 0.5f) << c.paints << " " << row.names[0];
             EXPECT_TRUE(has(row.names[0])) << row.names[0];
             for (size_t k = 1; k < row.names.size(); ++k)
                 EXPECT_TRUE(has(row.names[k] + ".3mt")) << row.names[k];
