@@ -9,7 +9,7 @@
 
 // The start-up settings window: display mode, vsync, antialiasing, texture
 // filter, frame-rate counter and audio device, ended by OK or Cancel.
-class SettingsDialog : public GuiDialog {
+class SettingsDialog final : public GuiDialog {
 public:
     SettingsDialog(const std::vector<VideoMode>& modes, const VideoMode& current,
                    const VideoMode& defaultMode, bool vsync, int antialiasing,
