@@ -302,6 +302,22 @@ Picture roofTexture()
     return p;
 }
 
+Picture roofTilesTexture()
+{
+    Picture p(128, 128, 3);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const int row = y / 8;
+            const int col = (x + (row % 2) * 4) / 8;
+            const float tone = latticeValue(col, row, 18);
+            float shade = 0.8f + 0.25f * tone;
+            if (y % 8 >= 6)
+                shade *= 0.65f;  // shadow under each row
+            put(p, x, y, scaled({0.62f, 0.26f, 0.18f}, shade));
+        }
+    return p;
+}
+
 Picture fenceColourTexture()
 {
     Picture p(128, 128, 3);

@@ -24,6 +24,7 @@ Picture treeColourTexture();               // two kinds of tree side by side
 Picture treeAlphaTexture();
 Picture facadeTexture(const Rgb& wall, int style);
 Picture roofTexture();
+Picture roofTilesTexture();                // clay tiles of pitched roofs, 4 m a repeat
 Picture fenceColourTexture();
 Picture fenceAlphaTexture();
 Picture hedgeTexture();

@@ -455,6 +455,37 @@ void TrackBuilder::addBox(const std::string& sideMaterial, const std::string& to
         }
 }
 
+void TrackBuilder::addGableRoof(const std::string& roofMaterial, const std::string& gableMaterial, GroundPoint centre,
+                                float sizeA, float sizeB, float baseY, float rise, float heading)
+{
+    const GroundPoint fa{std::cos(heading), std::sin(heading)}, fb = leftOf(fa);
+    auto at = [&](float sa, float sb) { return add(add(centre, fa, sa * sizeA / 2), fb, sb * sizeB / 2); };
+    const float eave = 0.6f / sizeB * 2.0f;  // the roof reaches 0.6 m past the walls
+    ModelObject& roof = model_.addObject("roof", model_.material(roofMaterial));
+    const float slope = std::sqrt(rise * rise + sizeB * sizeB / 4.0f);
+    for (float side : {-1.0f, 1.0f}) {
+        const int a = roof.addVertex(toModel(at(-1.05f, side * (1.0f + eave)), baseY - 0.3f), 0.0f, 0.0f);
+        const int b = roof.addVertex(toModel(at(1.05f, side * (1.0f + eave)), baseY - 0.3f), sizeA / 4.0f, 0.0f);
+        const int c = roof.addVertex(toModel(at(1.05f, 0.0f), baseY + rise), sizeA / 4.0f, slope / 4.0f);
+        const int d = roof.addVertex(toModel(at(-1.05f, 0.0f), baseY + rise), 0.0f, slope / 4.0f);
+        // Faces up and away from the ridge: counter-clockwise seen from outside.
+        if (side < 0)
+            roof.addQuad(a, b, c, d);
+        else
+            roof.addQuad(a, d, c, b);
+    }
+    ModelObject& gables = model_.addObject("gable", model_.material(gableMaterial));
+    for (float end : {-1.0f, 1.0f}) {
+        const int a = gables.addVertex(toModel(at(end, -1.0f), baseY), 0.0f, 0.0f);
+        const int b = gables.addVertex(toModel(at(end, 1.0f), baseY), sizeB / 12.0f, 0.0f);
+        const int c = gables.addVertex(toModel(at(end, 0.0f), baseY + rise), sizeB / 24.0f, rise / 12.0f);
+        if (end > 0)
+            gables.addTriangle(a, b, c);
+        else
+            gables.addTriangle(a, c, b);
+    }
+}
+
 void TrackBuilder::addCylinder(const std::string& sideMaterial, const std::string& topMaterial, GroundPoint centre,
                                float radius, float height)
 {

@@ -83,6 +83,9 @@ public:
     // Box standing on the ground, faces split into panels of at most `panel` metres.
     void addBox(const std::string& sideMaterial, const std::string& topMaterial, GroundPoint centre, float sizeA,
                 float sizeB, float height, float heading, float texScale, float baseY = 0.0f);
+    // Pitched roof over a box of the same centre, size and heading, ridge along a.
+    void addGableRoof(const std::string& roofMaterial, const std::string& gableMaterial, GroundPoint centre,
+                      float sizeA, float sizeB, float baseY, float rise, float heading);
     // Upright cylinder (storage tanks) with a flat top.
     void addCylinder(const std::string& sideMaterial, const std::string& topMaterial, GroundPoint centre,
                      float radius, float height);

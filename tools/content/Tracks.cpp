@@ -41,7 +41,8 @@ bool writeTextures(const std::string& dir)
         && writePng(d + "fencea.png", fenceAlphaTexture()) && writeJpeg(d + "hedge.jpg", hedgeTexture())
         && writeJpeg(d + "stand.jpg", standTexture()) && writePng(d + "blob.png", shadowAlphaTexture())
         && writeJpeg(d + "paint.jpg", roadPaintTexture()) && writeJpeg(d + "metal.jpg", metalTexture())
-        && writeJpeg(d + "tank.jpg", tankTexture()) && writeJpeg(d + "pits.jpg", pitsTexture());
+        && writeJpeg(d + "tank.jpg", tankTexture()) && writeJpeg(d + "pits.jpg", pitsTexture())
+        && writeJpeg(d + "tiles.jpg", roofTilesTexture());
 }
 
 bool writeMaterials(const std::string& dir)
@@ -74,6 +75,7 @@ bool writeMaterials(const std::string& dir)
         {"t_stand", "lighting mipmap", "stand.jpg", "", 1, MaterialFile::Opaque},
         {"t_tank", "lighting mipmap", "tank.jpg", "", 1, MaterialFile::Opaque},
         {"t_pits", "lighting mipmap", "pits.jpg", "", 1, MaterialFile::Opaque},
+        {"t_tiles", "lighting mipmap", "tiles.jpg", "", 1, MaterialFile::Opaque},
         {"t_paint", "lighting mipmap", "paint.jpg", "", 1, MaterialFile::Opaque},
         {"t_metal", "lighting mipmap", "metal.jpg", "", 1, MaterialFile::Opaque},
         // Lamp heads glow in their own colour.
@@ -126,7 +128,7 @@ void treesWithShadows(TrackBuilder& t, uint32_t seed, int count, float minClear,
 
 // Buildings along the road, each clear of it and of the others.
 void buildingsAlong(TrackBuilder& t, uint32_t seed, int count, float minClear, float maxClear,
-                    const std::vector<std::string>& facades, float minHeight, float maxHeight)
+                    const std::vector<std::string>& facades, float minHeight, float maxHeight, bool pitched = false)
 {
     NoiseRandom random(seed);
     int placed = 0;
@@ -144,7 +146,10 @@ void buildingsAlong(TrackBuilder& t, uint32_t seed, int count, float minClear, f
             continue;
         const float heading = std::atan2(s.direction.b, s.direction.a);
         const std::string& facade = facades[random.next() % facades.size()];
-        t.addBox(facade, "t_roof", c, sizeA, sizeB, random.range(minHeight, maxHeight), heading, 12.0f);
+        const float height = random.range(minHeight, maxHeight);
+        t.addBox(facade, "t_roof", c, sizeA, sizeB, height, heading, 12.0f);
+        if (pitched)
+            t.addGableRoof("t_tiles", facade, c, sizeA, sizeB, height, sizeB * 0.35f, heading);
         ++placed;
     }
 }
@@ -244,7 +249,7 @@ void cityScenery(TrackBuilder& t)
 void suburbScenery(TrackBuilder& t)
 {
     t.addWalls("t_hedge", 1.3f, 1.0f);
-    buildingsAlong(t, 701, 30, 10.0f, 22.0f, {"t_facade3", "t_facade0"}, 5.0f, 8.0f);
+    buildingsAlong(t, 701, 30, 10.0f, 22.0f, {"t_facade3", "t_facade0"}, 5.0f, 8.0f, true);
     treesWithShadows(t, 702, 140, 4.0f, 60.0f);
     cornerObjects(t, Cone, 2);
     cornerObjects(t, Barrel, 3);
@@ -354,7 +359,7 @@ std::map<std::string, Rgb> previewColours()
             {"t_facade3", {0.85f, 0.82f, 0.74f}}, {"t_roof", {0.42f, 0.4f, 0.4f}},
             {"t_stand", {0.2f, 0.35f, 0.65f}}, {"t_shadow", {0.1f, 0.3f, 0.12f}}, {"t_paint", {0.95f, 0.95f, 0.95f}},
             {"t_metal", {0.5f, 0.52f, 0.55f}}, {"t_tank", {0.75f, 0.75f, 0.72f}},
-            {"t_pits", {0.8f, 0.8f, 0.78f}}};
+            {"t_pits", {0.8f, 0.8f, 0.78f}}, {"t_tiles", {0.6f, 0.25f, 0.18f}}};
 }
 
 bool writePreview(const std::string& path, TrackBuilder& t)
