@@ -463,17 +463,22 @@ void TrackBuilder::addGableRoof(const std::string& roofMaterial, const std::stri
     const float eave = 0.6f / sizeB * 2.0f;  // the roof reaches 0.6 m past the walls
     ModelObject& roof = model_.addObject("roof", model_.material(roofMaterial));
     const float slope = std::sqrt(rise * rise + sizeB * sizeB / 4.0f);
-    for (float side : {-1.0f, 1.0f}) {
-        const int a = roof.addVertex(toModel(at(-1.05f, side * (1.0f + eave)), baseY - 0.3f), 0.0f, 0.0f);
-        const int b = roof.addVertex(toModel(at(1.05f, side * (1.0f + eave)), baseY - 0.3f), sizeA / 4.0f, 0.0f);
-        const int c = roof.addVertex(toModel(at(1.05f, 0.0f), baseY + rise), sizeA / 4.0f, slope / 4.0f);
-        const int d = roof.addVertex(toModel(at(-1.05f, 0.0f), baseY + rise), 0.0f, slope / 4.0f);
-        // Faces up and away from the ridge: counter-clockwise seen from outside.
-        if (side < 0)
-            roof.addQuad(a, b, c, d);
-        else
-            roof.addQuad(a, d, c, b);
-    }
+    // Each slope in pieces along the ridge, so that no triangle grows too large.
+    const int pieces = std::max(1, int(std::ceil(sizeA * 1.05f / 8.0f)));
+    for (float side : {-1.0f, 1.0f})
+        for (int k = 0; k < pieces; ++k) {
+            const float s0 = -1.05f + 2.1f * float(k) / float(pieces), s1 = -1.05f + 2.1f * float(k + 1) / float(pieces);
+            const float u0 = (s0 + 1.05f) * sizeA / 8.0f, u1 = (s1 + 1.05f) * sizeA / 8.0f;
+            const int a = roof.addVertex(toModel(at(s0, side * (1.0f + eave)), baseY - 0.3f), u0, 0.0f);
+            const int b = roof.addVertex(toModel(at(s1, side * (1.0f + eave)), baseY - 0.3f), u1, 0.0f);
+            const int c = roof.addVertex(toModel(at(s1, 0.0f), baseY + rise), u1, slope / 4.0f);
+            const int d = roof.addVertex(toModel(at(s0, 0.0f), baseY + rise), u0, slope / 4.0f);
+            // Faces up and away from the ridge: counter-clockwise seen from outside.
+            if (side < 0)
+                roof.addQuad(a, b, c, d);
+            else
+                roof.addQuad(a, d, c, b);
+        }
     ModelObject& gables = model_.addObject("gable", model_.material(gableMaterial));
     for (float end : {-1.0f, 1.0f}) {
         const int a = gables.addVertex(toModel(at(end, -1.0f), baseY), 0.0f, 0.0f);
