@@ -1,6 +1,6 @@
 #include "app/ControlStates.h"
 
-#include "app/ControlBinding.h"
+#include "core/ControlBinding.h"
 
 #include <GL/gl.h>
 

@@ -1,7 +1,7 @@
 #include "app/Display.h"
 
 #include "app/GlState.h"
-#include "app/UserFiles.h"
+#include "core/UserFiles.h"
 
 #include <GL/gl.h>
 

@@ -1,18 +1,10 @@
 #include "app/GlState.h"
 
-#include "app/StringUtil.h"
+#include "core/StringUtil.h"
 
 #include <SDL/SDL.h>
 
 #include <cstdio>
-
-int antialiasingSetting = 0;
-int textureFilterSetting = 0;
-bool haveGl14 = false;
-int viewportWidth = 0;
-int viewportHeight = 0;
-GLuint checkerTexture = 0;
-PFNGLSAMPLECOVERAGEARBPROC sampleCoverageARB = nullptr;
 
 const char* glExtensionString()
 {

@@ -2,7 +2,7 @@
 
 #include "app/ControlStates.h"
 #include "app/Display.h"
-#include "app/Joystick.h"
+#include "core/Joystick.h"
 #include "frontend/MainMenu.h"
 #include "race/Game.h"
 

@@ -1,6 +1,6 @@
-#include "app/BindingText.h"
+#include "core/BindingText.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include <SDL/SDL_keyboard.h>
 

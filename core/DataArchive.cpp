@@ -1,4 +1,4 @@
-#include "app/DataArchive.h"
+#include "core/DataArchive.h"
 
 #include <cstring>
 

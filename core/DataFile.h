@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DataArchive.h"
+#include "core/DataArchive.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/Joystick.h"
+#include "core/Joystick.h"
 
 std::vector<Joystick> connectedJoysticks;
 

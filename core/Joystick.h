@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ControlBinding.h"
+#include "core/ControlBinding.h"
 
 #include <SDL/SDL_joystick.h>
 

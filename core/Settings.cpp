@@ -1,7 +1,7 @@
-#include "app/Settings.h"
+#include "core/Settings.h"
 
-#include "app/StringUtil.h"
-#include "app/UserFiles.h"
+#include "core/StringUtil.h"
+#include "core/UserFiles.h"
 
 #include <unistd.h>
 

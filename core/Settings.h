@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ControlBinding.h"
-#include "app/Joystick.h"
+#include "core/ControlBinding.h"
+#include "core/Joystick.h"
 
 #include <cstdint>
 #include <string>

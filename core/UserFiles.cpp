@@ -1,4 +1,4 @@
-#include "app/UserFiles.h"
+#include "core/UserFiles.h"
 
 #include <sys/stat.h>
 

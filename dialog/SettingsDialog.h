@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/VideoMode.h"
+#include "core/VideoMode.h"
 #include "dialog/GridLayout.h"
 #include "dialog/GuiDialog.h"
 

@@ -1,6 +1,6 @@
 #include "graphics/Font.h"
 
-#include "app/DataFile.h"
+#include "core/DataFile.h"
 #include "graphics/Image.h"
 
 void Font::measure(int columns, int rows, int cellWidth, int cellHeight, int boxHeight,

@@ -1,8 +1,8 @@
 #include "graphics/MaterialSet.h"
 
-#include "app/DataFile.h"
-#include "app/GlState.h"
-#include "app/StringUtil.h"
+#include "core/DataFile.h"
+#include "graphics/GlGlobals.h"
+#include "core/StringUtil.h"
 #include "graphics/Image.h"
 #include "graphics/Mesh.h"
 #include "graphics/Texture.h"

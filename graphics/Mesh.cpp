@@ -1,7 +1,7 @@
 #include "graphics/Mesh.h"
 
-#include "app/DataFile.h"
-#include "app/StringUtil.h"
+#include "core/DataFile.h"
+#include "core/StringUtil.h"
 
 #include <algorithm>
 #include <cfloat>

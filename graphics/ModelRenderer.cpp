@@ -1,6 +1,6 @@
 #include "graphics/ModelRenderer.h"
 
-#include "app/GlState.h"
+#include "graphics/GlGlobals.h"
 #include "graphics/MaterialSet.h"
 #include "graphics/Mesh.h"
 

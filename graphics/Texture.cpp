@@ -1,7 +1,7 @@
 #include "graphics/Texture.h"
 
-#include "app/GlState.h"
-#include "app/StringUtil.h"
+#include "graphics/GlGlobals.h"
+#include "core/StringUtil.h"
 
 #include <GL/glext.h>
 

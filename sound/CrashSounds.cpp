@@ -1,6 +1,6 @@
 #include "sound/CrashSounds.h"
 
-#include "app/Random.h"
+#include "core/Random.h"
 #include "sound/AlCalls.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "sound/SoundBank.h"
 
-#include "app/DataFile.h"
+#include "core/DataFile.h"
 #include "sound/AlCalls.h"
 
 #include <cmath>

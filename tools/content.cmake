@@ -41,5 +41,5 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kavrel_content_archive)
 find_package(SDL REQUIRED)
 add_executable(kavrel-content-view EXCLUDE_FROM_ALL
   ${CMAKE_CURRENT_SOURCE_DIR}/content/viewer/ContentViewer.cpp ${CMAKE_CURRENT_SOURCE_DIR}/content/ImageWriter.cpp)
-target_link_libraries(kavrel-content-view PRIVATE kavrel_graphics kavrel_app ${SDL_LIBRARY} OpenGL::GL PNG::PNG JPEG::JPEG)
+target_link_libraries(kavrel-content-view PRIVATE kavrel_graphics kavrel_app kavrel_core ${SDL_LIBRARY} OpenGL::GL PNG::PNG JPEG::JPEG)
 set_target_properties(kavrel-content-view PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -1,4 +1,4 @@
-#include "app/ControlBinding.h"
+#include "core/ControlBinding.h"
 #include "app/ControlStates.h"
 
 #include <GL/gl.h>

@@ -3,8 +3,8 @@
 // The project's own game.dat, opened once per test program through the
 // game's data-file layer, with readers for the definition files.
 
-#include "app/DataArchive.h"
-#include "app/DataFile.h"
+#include "core/DataArchive.h"
+#include "core/DataFile.h"
 #include "graphics/Image.h"
 #include "graphics/Mesh.h"
 

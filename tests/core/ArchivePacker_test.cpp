@@ -1,5 +1,5 @@
 // The packer kavrel-pack, run as the build runs it.
-#include "app/DataArchive.h"
+#include "core/DataArchive.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "app/BindingText.h"
-#include "app/Settings.h"
+#include "core/BindingText.h"
+#include "core/Settings.h"
 
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>

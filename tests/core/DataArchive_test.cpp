@@ -1,4 +1,4 @@
-#include "app/DataArchive.h"
+#include "core/DataArchive.h"
 #include "tests/support/TestArchive.h"
 #include "tools/pack/ArchiveWriter.h"
 

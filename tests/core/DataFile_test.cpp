@@ -1,4 +1,4 @@
-#include "app/DataFile.h"
+#include "core/DataFile.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestArchive.h"
 

@@ -1,4 +1,4 @@
-#include "app/Joystick.h"
+#include "core/Joystick.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/Settings.h"
-#include "app/UserFiles.h"
+#include "core/Settings.h"
+#include "core/UserFiles.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>

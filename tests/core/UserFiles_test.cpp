@@ -1,4 +1,4 @@
-#include "app/UserFiles.h"
+#include "core/UserFiles.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the archive reader as a scrambled "game.dat" and
 // loads every member it accepts. Seeds are plain layouts; the first byte
 // picks whether the input is scrambled here first.
-#include "app/DataArchive.h"
+#include "core/DataArchive.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 // Loads arbitrary bytes as "settings.dat", then saves and loads the result
 // again: the second save must write the same file as the first.
-#include "app/Settings.h"
-#include "app/UserFiles.h"
+#include "core/Settings.h"
+#include "core/UserFiles.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "app/DataFile.h"
+#include "core/DataFile.h"
 #include "graphics/Font.h"
 #include "graphics/Image.h"
 #include "tests/support/ImageFixtures.h"

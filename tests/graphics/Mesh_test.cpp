@@ -1,6 +1,6 @@
 #include "graphics/Mesh.h"
 
-#include "app/DataFile.h"
+#include "core/DataFile.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/DataFile.h"
+#include "core/DataFile.h"
 #include "graphics/Image.h"
 #include "graphics/TextBlock.h"
 #include "graphics/Texture.h"

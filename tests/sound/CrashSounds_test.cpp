@@ -1,6 +1,6 @@
 #include "sound/CrashSounds.h"
 
-#include "app/Random.h"
+#include "core/Random.h"
 #include "tests/sound/SoundTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // mix, and the loudest value of the recording shows whether and how loud a
 // sound came out.
 
-#include "app/DataFile.h"
-#include "app/Random.h"
+#include "core/DataFile.h"
+#include "core/Random.h"
 #include "sound/CarSound.h"
 #include "sound/CrashSounds.h"
 #include "sound/SoundBank.h"

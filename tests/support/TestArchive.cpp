@@ -1,7 +1,7 @@
 #include "tests/support/TestArchive.h"
 
-#include "app/DataArchive.h"
-#include "app/DataFile.h"
+#include "core/DataArchive.h"
+#include "core/DataFile.h"
 #include "tools/pack/ArchiveWriter.h"
 
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // kavrel-bench-archive ARCHIVE: loads every member of the archive and
 // reports the descrambling throughput.
-#include "app/DataArchive.h"
+#include "core/DataArchive.h"
 
 #include <chrono>
 #include <cstdio>

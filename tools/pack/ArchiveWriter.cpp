@@ -1,6 +1,6 @@
 #include "tools/pack/ArchiveWriter.h"
 
-#include "app/DataArchive.h"
+#include "core/DataArchive.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,5 @@
 // kavrel-pack: builds, lists and unpacks the game archive.
-#include "app/DataArchive.h"
+#include "core/DataArchive.h"
 #include "tools/pack/ArchiveWriter.h"
 
 #include <sys/stat.h>

@@ -3,8 +3,8 @@
 //   kavrel-content-view GAME.DAT OUT.png track INDEX SKY [VIEW]
 //   kavrel-content-view GAME.DAT OUT.png car INDEX PAINT
 //   kavrel-content-view GAME.DAT OUT.png race TRACK SKY CAR PAINT (the game's renderer)
-#include "app/DataArchive.h"
-#include "app/DataFile.h"
+#include "core/DataArchive.h"
+#include "core/DataFile.h"
 #include "graphics/Image.h"
 #include "graphics/MaterialSet.h"
 #include "graphics/Matrix4.h"
