@@ -1,5 +1,7 @@
 #include "race/Game.h"
 
+Game::~Game() = default;
+
 void Game::init(const char* mapsFile, const char* objectsFile, const char* carsFile,
                 const char* skiesFile)
 {

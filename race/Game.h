@@ -1,7 +1,31 @@
 #pragma once
 
+#include "graphics/Font.h"
+#include "graphics/MaterialSet.h"
+#include "graphics/Matrix4.h"
+#include "graphics/Mesh.h"
+#include "graphics/ModelRenderer.h"
+#include "graphics/Octree.h"
+#include "graphics/SkyDome.h"
 #include "graphics/TextBlock.h"
+#include "physics/CarController.h"
+#include "physics/CollisionWorld.h"
+#include "physics/FixedStepTimer.h"
+#include "physics/RigidBody.h"
+#include "race/ChaseCamera.h"
+#include "race/Definitions.h"
+#include "race/LapRecord.h"
+#include "race/ParticleSystem.h"
 #include "race/PauseMenu.h"
+#include "race/PlacedObject.h"
+#include "race/RaceStanding.h"
+#include "sound/CarSound.h"
+#include "sound/CrashSounds.h"
+#include "sound/SoundBank.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 class Settings;
 
@@ -13,23 +37,138 @@ struct PlayerControls {
     unsigned char accelerate = 0;
 };
 
-// Home of the top-level race object. For now it holds what start-up, the
-// main loop and shut-down reach; every field starts at zero.
+// The one top-level race object: the content catalogues, the current race,
+// the cameras, labels, font, shared textures, the sound bank and the pause
+// menu. Every field starts at zero; main makes it with `Game game{}` style
+// value-initialisation.
 struct Game {
     PlayerControls controls[4]{};
-    int players = 0;
-    int viewDistance = 0;
+    SkyDome skyDome{};
+    uint32_t sunTexture = 0;
+    uint32_t smokeTexture = 0;
+    uint32_t environmentMap = 0;
+    float skyYaw = 0.0f;
+    uint32_t bricksTexture = 0;
+    Matrix4 environmentMatrix{};
+    std::vector<MapDef> mapDefs;
+    std::vector<ObjectDef> objectDefs;
+    std::vector<CarDef> carDefs;
+    std::vector<SkyDef> skyDefs;
+    std::vector<PlacedObject> placedObjects;
+    std::unique_ptr<Mesh> carMeshes[4];
+    std::unique_ptr<MaterialSet> carMaterials[4];
+    std::unique_ptr<Mesh> trackMesh;
+    std::unique_ptr<MaterialSet> trackMaterials;
+    std::unique_ptr<Octree> trackOctree;
+    std::unique_ptr<ModelRenderer> trackRenderer;
+    std::unique_ptr<CollisionWorld> collisionWorld;
+    std::vector<RigidBody*> bodyList;        // cars, placed objects, then null
+    unsigned char reversed = 0;
+    int32_t players = 0;
+    FixedStepTimer physicsTimer{};
+    FixedStepTimer effectsTimer{};
+    float lightDirection[4] = {};
+    float ambient[4] = {};
+    float diffuse[4] = {};
+    int32_t windowWidth = 0;
+    int32_t windowHeight = 0;
+    int32_t halfWidth = 0;
+    int32_t halfHeight = 0;
+    float aspect = 0.0f;
+    float viewSlopeX = 0.0f;
+    float viewSlopeY = 0.0f;
+    float nearPlane = 0.0f;
+    float farPlane = 0.0f;
+    int32_t viewDistance = 0;
+    int32_t playerCars[4] = {};
+    // Per-race arrays, one entry per player; they exist only between
+    // setupRace and teardownRace and are never resized in between (the
+    // cameras and sounds point into them).
+    std::vector<RigidBody> carBodies;
+    std::vector<CarController> controllers;
+    std::vector<PartTransforms> carWheelTransforms;
+    std::vector<ModelRenderer> carRenderers;
+    std::vector<ParticleSystem> smoke;       // four, made once by init
+    std::vector<Mesh> ghostMeshes;           // two: the record holder's car, player 1's car
+    std::vector<MaterialSet> ghostMaterials;
+    std::vector<ModelRenderer> ghostRenderers;
+    std::vector<PartTransforms> ghostWheelTransforms;
+    std::unique_ptr<LapRecord> lapRecord;
+    std::vector<LapRecord> recordings;       // four, made once by init
+    int32_t ghostEnabled = 0;
+    int32_t ghostCar = 0;
+    int32_t recordAvailable = 0;
+    int32_t stepCounters[4] = {};
+    float ghostWheelRoll = 0.0f;
+    float ghostLastPosition[2] = {};
+    float recordNoticeTimers[4] = {};
+    float ghostClock = 0.0f;
+    float wheelSpin[4] = {};
+    ChaseCamera chaseCameras[4]{};
+    Matrix4 playerProjections[4]{};
+    Matrix4 fullProjection{};
+    Font font{};
+    float fpsLabelX = 0.0f;
+    float fpsLabelY = 0.0f;
     TextBlock fpsLabel{};
+    TextBlock hudLabels[4][10]{};
+    RaceStanding standings[4]{};
+    int32_t finishedCount = 0;
+    int32_t laps = 0;
+    RaceState raceState = Countdown;
+    float countdownClock = 0.0f;
+    float goClock = 0.0f;
+    unsigned char goShown = 0;
+    TextBlock countdownLabel{};
+    ChaseCamera countdownCameras[4]{};
+    uint32_t hudFontTexture = 0;
+    std::unique_ptr<CrashSounds> crashSounds;
+    std::vector<CarSound> carSounds;
     float masterVolume = 0.0f;
-    int volume = 0;
+    int32_t volume = 0;
     PauseMenu pauseMenu{};
     unsigned char showFps = 0;
-    Settings* settings = nullptr;
+    TextBlock resultsLabels[5]{};
+    TextBlock keyTestLabels[4][5]{};
+    SoundBank soundBank{};
+    Settings* settings = nullptr;            // not owned
 
+    ~Game();
+
+    // Game object (Game.cpp)
     void init(const char* mapsFile, const char* objectsFile, const char* carsFile,
               const char* skiesFile);
     // 16 control states in binding order: player-major accelerate, brake, left, right.
     void setControls(const unsigned char* states);
-    void frame(float dt);
+    void stopCarSounds();
     void createCrashSounds();
+
+    // Race set-up and start (RaceSetup.cpp)
+    bool setupRace(int players, const int cars[4], const int paints[4], int track, int sky,
+                   bool reversed);
+    void teardownRace();
+    void startRace();
+
+    // Race frame (RaceFrame.cpp)
+    void frame(float dt);
+    void showResults();
+
+    // Views (Views.cpp)
+    void buildProjections();
+    void setPlayerView(int view);
+    void setFullScreenView();
+    void setViewDistance(int distance);
+
+    // Scene (Scene.cpp)
+    void drawScene();
+
+    // Heads-up display (Hud.cpp)
+    void createHudLabels();
+    void createKeyTestLabels();
+    void drawDimOverlay();
+    void drawResultsBackground();
+    void drawBlackBackdrop();
+
+    // Pause menu (PauseMenu.cpp)
+    void setPaused(bool closed);
 };

@@ -1,0 +1,6 @@
+#include "race/PauseMenu.h"
+
+void PauseMenu::handleKey(int key)
+{
+    (void)key;
+}
