@@ -22,11 +22,11 @@ void Game::setControls(const unsigned char* states)
     }
 }
 
-void Game::frame(float dt)
-{
-    (void)dt;
-}
-
 void Game::createCrashSounds()
 {
 }
+
+void Game::stopCarSounds() {}
+
+void PauseMenu::handleKey(int key) { (void)key; }
+void Game::setPaused(bool) {}

@@ -29,6 +29,12 @@
 
 class Settings;
 
+// Full-view quads behind overlays, also drawn by the front end (Hud.cpp).
+void drawDimOverlay();
+void drawBlackBackdrop();
+// "%d:%05.2f" of minutes and seconds, in a static buffer the next call overwrites.
+const char* formatRaceTime(float seconds);
+
 // Held controls of one player, one byte each, 0 or 1.
 struct PlayerControls {
     unsigned char left = 0;
@@ -162,12 +168,16 @@ struct Game {
     // Scene (Scene.cpp)
     void drawScene();
 
-    // Heads-up display (Hud.cpp)
+    // Heads-up display, key test and results table (Hud.cpp)
     void createHudLabels();
     void createKeyTestLabels();
-    void drawDimOverlay();
+    void drawHud(int player);
+    void drawKeyTest(int player);
+    void fillResults(const RaceStanding* sorted);  // the race's players, in results order
     void drawResultsBackground();
-    void drawBlackBackdrop();
+
+    // Smoke (Smoke.cpp): one smoke step of a player's car
+    void smokeStep(int player);
 
     // Pause menu (PauseMenu.cpp)
     void setPaused(bool closed);

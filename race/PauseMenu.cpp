@@ -1,6 +1,0 @@
-#include "race/PauseMenu.h"
-
-void PauseMenu::handleKey(int key)
-{
-    (void)key;
-}

@@ -1,0 +1,4 @@
+#include "race/Game.h"
+
+void Game::frame(float dt) { (void)dt; }
+void Game::showResults() {}

@@ -1,0 +1,3 @@
+#include "race/Game.h"
+
+void Game::smokeStep(int) {}
