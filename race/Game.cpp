@@ -27,6 +27,3 @@ void Game::createCrashSounds()
 }
 
 void Game::stopCarSounds() {}
-
-void PauseMenu::handleKey(int key) { (void)key; }
-void Game::setPaused(bool) {}
