@@ -206,6 +206,21 @@ Square grownCell(const CollisionWorld& w, uint32_t ia, uint32_t ib)
 
 }  // namespace
 
+void placeWorldOutline(RigidBody& body)
+{
+    const float c = std::cos(body.heading);
+    const float s = std::sin(body.heading);
+    auto turn = [c, s](Float2 x) { return Float2{c * x.a - s * x.b, s * x.a + c * x.b}; };
+    for (size_t k = 0; k < body.outline.size() && k < body.worldOutline.size(); ++k) {
+        const OutlineEdge& local = body.outline[k];
+        OutlineEdge& world = body.worldOutline[k];
+        world.point = turn(local.point) + body.position;
+        world.vector = turn(local.vector);
+        world.direction = turn(local.direction);
+        world.normal = turn(local.normal);
+    }
+}
+
 void CollisionWorld::build(float gridCellSize, float gridMargin, const Mesh& trackMesh, RigidBody* const* bodyList)
 {
     cellSize = gridCellSize;
@@ -334,19 +349,8 @@ void CollisionWorld::resolve()
 {
     // World outlines, placed once; push-outs below do not move them.
     for (uint32_t i = 0; i < bodyCount; ++i) {
-        RigidBody& b = *bodies[i];
-        b.collided = 0;
-        const float c = std::cos(b.heading);
-        const float s = std::sin(b.heading);
-        for (size_t k = 0; k < b.outline.size() && k < b.worldOutline.size(); ++k) {
-            const OutlineEdge& local = b.outline[k];
-            OutlineEdge& world = b.worldOutline[k];
-            auto turn = [c, s](Float2 x) { return Float2{c * x.a - s * x.b, s * x.a + c * x.b}; };
-            world.point = turn(local.point) + b.position;
-            world.vector = turn(local.vector);
-            world.direction = turn(local.direction);
-            world.normal = turn(local.normal);
-        }
+        bodies[i]->collided = 0;
+        placeWorldOutline(*bodies[i]);
     }
 
     // Bodies against walls.

@@ -57,3 +57,6 @@ struct CollisionWorld {
     bool edgeTouchesCell(uint32_t ia, uint32_t ib, uint32_t wall) const;
     bool cornerInCell(uint32_t ia, uint32_t ib, uint32_t wall) const;
 };
+
+// Writes the body's outline, turned by its heading and moved to its position, into its worldOutline.
+void placeWorldOutline(RigidBody& body);
