@@ -159,6 +159,10 @@ void Mesh::load(const char* path, const char* const* partNames)
     uint32_t declaredMaterials = 0;
     uint32_t k = 0;
     uint32_t first = 0;
+    // The last counts read carry over from block to block: a count line of
+    // another form keeps them.
+    uint32_t n = 0;
+    uint32_t m = 0;
     Float3 lastPosition{};
 
     while (!bad && in.next()) {
@@ -249,8 +253,7 @@ void Mesh::load(const char* path, const char* const* partNames)
         }
 
         // Vertex count line and the vertex lines.
-        uint32_t n = 0;
-        if (!in.next() || scanKeyedCount(in.line, 'v', n) != Scan::Ok || uint64_t(first) + n > vertexCount) {
+        if (!in.next() || scanKeyedCount(in.line, 'v', n) == Scan::Bad || uint64_t(first) + n > vertexCount) {
             bad = true;
             break;
         }
@@ -288,19 +291,25 @@ void Mesh::load(const char* path, const char* const* partNames)
         endVertex[k] = first + n;
 
         // Face count line and the face lines.
-        uint32_t m = 0;
-        if (!in.next() || scanKeyedCount(in.line, 'f', m) != Scan::Ok || m > lineCount) {
+        if (!in.next() || scanKeyedCount(in.line, 'f', m) == Scan::Bad || m > lineCount) {
             bad = true;
             break;
         }
         group.indexCount = 3 * m;
         group.indices.assign(size_t(3) * m, 0);
         for (uint32_t f = 0; f < m; ++f) {
+            // Corners the line does not supply stay 0; reading stops at the
+            // first one missing.
             uint32_t corner[3] = {};
             bool ok = in.next();
             const char* p = in.line;
-            for (uint32_t& c : corner)
-                ok = ok && scanUnsigned(p, c) == Scan::Ok;
+            for (uint32_t& c : corner) {
+                const Scan s = ok ? scanUnsigned(p, c) : Scan::NoMatch;
+                if (s == Scan::Bad)
+                    ok = false;
+                if (s != Scan::Ok)
+                    break;
+            }
             if (!ok) {
                 bad = true;
                 break;

@@ -29,8 +29,16 @@ struct Mesh {
     std::vector<Float3> pivots;              // one per entry of the part-name list, at least one
 
     // Reads the 3dm data file at path. partNames is null or a list ended by a
-    // null entry; entry i names part i. A file that cannot be read, or that
-    // breaks the format, leaves the Mesh empty (all zero).
+    // null entry; entry i names part i. A count line of another form keeps the
+    // last count read, and corners missing from a face line are 0. The Mesh is
+    // left empty (all zero) by a file that cannot be read or that ends inside
+    // an object block; more blocks than the header declares; vertex counts
+    // whose sum passes 65536 or the total of the file's "v" lines; header
+    // counts beyond the file's line count, or a face count beyond it; a count,
+    // material or corner with a minus sign or beyond 32 bits; an offset,
+    // vertex or continuation line missing a number or holding one that is
+    // not finite; a material past the header's count; and a corner outside
+    // the vertex array.
     void load(const char* path, const char* const* partNames);
 
     // Scales the positions of the vertices the groups use and the pivots of

@@ -196,6 +196,42 @@ TEST_F(MeshLoad, FaceNumbersWrapInSixteenBits)
     EXPECT_EQ(mesh.groups[1].indices, (std::vector<uint16_t>{0, 2, 2}));
 }
 
+TEST_F(MeshLoad, CountLinesOfAnotherFormKeepTheLastCount)
+{
+    const std::string a = "o a\n0 0 0 0\nv 3\n0 0 0 0 0\n1 0 0 0 0\n0 1 0 0 0\nf 1\n0 1 2\n";
+    const std::string bVerts = "0 0 1 0 0\n1 0 1 0 0\n0 1 1 0 0\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        uint32_t vertices;
+        std::vector<std::vector<uint16_t>> indices;  // per group
+    };
+    const Case cases[] = {
+        // The first block has no count before it: 0 vertices, and the first
+        // vertex line is taken as the face count line, of another form too.
+        {"vertex count garbage in the first block", "3dm 1 0\no a\n0 0 0 0\nverts 3\n0 0 0 0 0\nf 0\n", 0, {{}}},
+        // A stray count line pays for the second block's three vertices.
+        {"vertex count garbage keeps the last count", "v 3\n3dm 2 0\n" + a + "o b\n0 0 0 0\nverts\n" + bVerts + "f 1\n2 1 0\n",
+         6, {{0, 1, 2}, {5, 4, 3}}},
+        {"face count garbage in the first block", "3dm 1 0\no a\n0 0 0 0\nv 3\n" + bVerts + "faces\n0 1 2\n", 3, {{}}},
+        {"face count garbage keeps the last count", "3dm 2 0\n" + a + "o b\n0 0 0 0\nv 3\n" + bVerts + "faces\n2 1 0\n",
+         6, {{0, 1, 2}, {5, 4, 3}}},
+        {"face lines with fewer corners", "3dm 1 0\no a\n0 0 0 0\nv 3\n" + bVerts + "f 4\n2 1\n2\n1 x 2\n\n", 3,
+         {{2, 1, 0, 2, 0, 0, 1, 0, 0, 0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        const Mesh mesh = load(c.text, trackParts);
+        EXPECT_EQ(mesh.vertexCount, c.vertices) << c.name;
+        ASSERT_EQ(mesh.groupCount, c.indices.size()) << c.name;
+        for (size_t g = 0; g < c.indices.size(); ++g) {
+            EXPECT_EQ(mesh.groups[g].indices, c.indices[g]) << c.name << " group " << g;
+            EXPECT_EQ(mesh.groups[g].indexCount, c.indices[g].size()) << c.name << " group " << g;
+        }
+        if (c.vertices == 6)
+            expectFloat3(mesh.positions[4], 1, 0, 1, c.name);
+    }
+}
+
 TEST_F(MeshLoad, BadInputGivesAnEmptyMesh)
 {
     const std::string head = "3dm 1 1\nm\no x\n";
@@ -207,10 +243,9 @@ TEST_F(MeshLoad, BadInputGivesAnEmptyMesh)
     const Case cases[] = {
         {"index past the vertex count", head + "0 0 0 1\n" + verts + "f 1\n0 1 3\n"},
         {"index past the block into nothing", head + "0 0 0 1\n" + verts + "f 1\n0 1 70000\n"},
-        {"face line with two corners", head + "0 0 0 1\n" + verts + "f 1\n0 1\n"},
+        {"face corner with a sign", head + "0 0 0 1\n" + verts + "f 1\n0 1 -2\n"},
         {"fewer face lines than the count", head + "0 0 0 1\n" + verts + "f 2\n0 1 2\n"},
         {"face count line missing", head + "0 0 0 1\n" + verts},
-        {"face count garbage", head + "0 0 0 1\n" + verts + "faces\n0 1 2\n"},
         {"huge face count", head + "0 0 0 1\n" + verts + "f 4000000000\n0 1 2\n"},
         {"fewer vertex lines than the count", head + "0 0 0 1\nv 3\n0 0 0 0 0\n1 0 0 0 0\nf 0\n"},
         {"truncated vertex line", head + "0 0 0 1\nv 3\n0 0 0 0 0\n1 0 0 0\n0 1 0 0 0\nf 0\n"},
@@ -222,7 +257,8 @@ TEST_F(MeshLoad, BadInputGivesAnEmptyMesh)
         {"material past the declared count", head + "0 0 0 2\n" + verts + "f 0\n"},
         {"negative material", head + "0 0 0 -1\n" + verts + "f 0\n"},
         {"negative vertex count", head + "0 0 0 1\nv -1\nf 0\n"},
-        {"vertex count line garbage", head + "0 0 0 1\nverts 3\n0 0 0 0 0\n1 0 0 0 0\n0 1 0 0 0\nf 0\n"},
+        {"vertex count line garbage past the total", "3dm 2 0\no a\n0 0 0 0\nv 2\n0 0 0 0 0\n1 0 0 0 0\nf 0\n"
+                                                     "o b\n0 0 0 0\nverts\n0 0 0 0 0\n0 0 0 0 0\nf 0\n"},
         {"vertex total past 65536", "v 65537\n" + head + "0 0 0 1\n" + verts + "f 0\n"},
         {"vertex counts that wrap", "v 4294967295\n" + head + "0 0 0 1\n" + verts + "f 0\n"},
         {"count past 32 bits", "v 4294967296\n" + head + "0 0 0 1\n" + verts + "f 0\n"},
