@@ -194,6 +194,37 @@ struct WallCase {
     int sounds;
 };
 
+TEST(Contacts, WorldOutlineIsTheOutlineTurnedAndMoved)
+{
+    World w(boxMesh(20.0f, 20.0f));
+    RigidBody& b = w.add(diamondMesh(1.0f), {3.0f, -2.0f}, 1.5707964f, {});
+    placeWorldOutline(b);
+    ASSERT_EQ(b.worldOutline.size(), b.outline.size());
+    for (size_t k = 0; k < b.outline.size(); ++k) {
+        const OutlineEdge& local = b.outline[k];
+        const OutlineEdge& world = b.worldOutline[k];
+        // A quarter turn left: (x, y) becomes (-y, x).
+        EXPECT_NEAR(world.point.a, 3.0f - local.point.b, 1e-6f) << k;
+        EXPECT_NEAR(world.point.b, -2.0f + local.point.a, 1e-6f) << k;
+        EXPECT_NEAR(world.direction.a, -local.direction.b, 1e-6f) << k;
+        EXPECT_NEAR(world.normal.b, local.normal.a, 1e-6f) << k;
+        EXPECT_NEAR(world.vector.a, -local.vector.b, 1e-6f) << k;
+        EXPECT_EQ(world.next - b.worldOutline.data(), local.next - b.outline.data()) << k;
+    }
+    // The collision pass places the same outline.
+    const std::vector<OutlineEdge> placed = b.worldOutline;
+    b.heading = 0.3f;
+    placeWorldOutline(b);
+    w.build();
+    const std::vector<OutlineEdge> turned = b.worldOutline;
+    w.world.resolve();
+    for (size_t k = 0; k < b.worldOutline.size(); ++k) {
+        EXPECT_EQ(b.worldOutline[k].point.a, turned[k].point.a) << k;
+        EXPECT_EQ(b.worldOutline[k].point.b, turned[k].point.b) << k;
+        EXPECT_NE(b.worldOutline[k].point.a, placed[k].point.a) << k;
+    }
+}
+
 TEST(Contacts, HeadOnWallHit)
 {
     // A diamond with its tip 0.05 past the wall at a = 20, level with its centre.
