@@ -18,4 +18,14 @@ struct ChaseCamera {
     float smoothedHeading = 0.0f;
     float yaw = 0.0f;
     const CollisionWorld* world = nullptr;
+
+    // distance is left for the first frame update (or the countdown) to set.
+    void init(float wantedDistance, float eyeHeight, float startHeading, float pitchDegrees,
+              const float* committedHeading, const float* drawnHeading, const float* drawnPosition,
+              const FixedStepTimer* stepTimer, const CollisionWorld* collisionWorld);
+    // step: once per simulation step, smooths the heading toward the body's.
+    // Otherwise once per frame: the yaw for drawing and the pull-in before walls.
+    void update(bool step);
+    // Replaces the modelview matrix with this camera's view.
+    void apply() const;
 };

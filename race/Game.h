@@ -148,6 +148,9 @@ struct Game {
     void setControls(const unsigned char* states);
     void stopCarSounds();
     void createCrashSounds();
+    // The catalogues hold what the front end needs: a track, a car, paints
+    // for every car and the four skies it offers.
+    bool cataloguesUsable() const;
 
     // Race set-up and start (RaceSetup.cpp)
     bool setupRace(int players, const int cars[4], const int paints[4], int track, int sky,
@@ -158,8 +161,21 @@ struct Game {
     // Race frame (RaceFrame.cpp)
     void frame(float dt);
     void showResults();
+    // The frame's rules without drawing or sound: clocks, simulation steps,
+    // smoke, extrapolation and the countdown cameras. Returns the steps run.
+    int advance(float dt);
+    // Countdown turns to racing at the end of the frame whose clock reached 6.0.
+    void enterRacingIfDue();
+    // The start-line rules of one unfinished player, after the collision pass.
+    void applyLapRules(int player);
 
     // Views (Views.cpp)
+    // Window geometry from the GL viewport: size, halves, aspect, slopes, near
+    // 0.1 and far 80. Run first in init, before anything reads them.
+    void readWindowGeometry();
+    // Culling extents for the current slopes, planes and players; the same
+    // rule serves setupRace's octree and renderer bounds.
+    FrustumParams cullingParams() const;
     void buildProjections();
     void setPlayerView(int view);
     void setFullScreenView();
@@ -171,6 +187,8 @@ struct Game {
     // Heads-up display, key test and results table (Hud.cpp)
     void createHudLabels();
     void createKeyTestLabels();
+    // Key names of the current bindings; every race start calls it.
+    void updateKeyTestLabels();
     void drawHud(int player);
     void drawKeyTest(int player);
     void fillResults(const RaceStanding* sorted);  // the race's players, in results order
