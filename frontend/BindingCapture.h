@@ -30,7 +30,7 @@ void rearmAllAxes(std::vector<Joystick>& joysticks);
 
 // The keyboard test: keys held down and the last pressed and released key.
 struct KeyboardTest {
-    static const int32_t noKey = 323;  // one past SDL's last key symbol
+    static constexpr int32_t noKey = 323;  // one past SDL's last key symbol
 
     int32_t heldKeys = 0;
     int32_t lastPressedKey = noKey;
