@@ -61,3 +61,21 @@ struct SkyDef {
     float ambient[4] = {};
     float diffuse[4] = {};
 };
+
+// Readers of the catalogue files and paint lists, through the data-file
+// layer. A file that cannot be opened leaves its catalogue empty; malformed
+// lines give records with zero or partial fields.
+void readMapDefs(const char* fileName, std::vector<MapDef>& maps);
+void readObjectDefs(const char* fileName, std::vector<ObjectDef>& objects);
+void readCarDefs(const char* fileName, std::vector<CarDef>& cars);
+void readSkyDefs(const char* fileName, std::vector<SkyDef>& skies);
+// The car's paints and texture names from its paint file; none when the
+// file is missing or its header is unusable.
+void readPaintList(CarDef& car);
+
+// Unit length, or (0, 0, 1) when the vector has no direction.
+void normaliseExhaustDirection(float direction[3]);
+
+// Paint limits: a header asking for more is taken as damaged.
+constexpr int32_t maxPaints = 256;
+constexpr int32_t maxNamesPerPaint = 256;
