@@ -14,6 +14,7 @@ namespace {
 
 const float kFrontGrip = 1.3f;
 const float kRearGrip = 1.3065f;
+const float kBrakeFactor = 2.6065f;   // per unit mass, times 5
 const float kSteerRate = 8.0f;
 
 float speedOf(const RigidBody& body)
@@ -116,7 +117,8 @@ void CarController::brake()
     brakeSpin = body->angularVelocity;
     braking = 1;
     driving = 0;
-    const double a = 5.0 * body->mass * 2.6065;
+    // Exact in double: 3 + 24 + 24 significant bits.
+    const double a = 5.0 * body->mass * kBrakeFactor;
     const double va = body->velocity.a;
     const double vb = body->velocity.b;
     const double len = std::sqrt(va * va + vb * vb);

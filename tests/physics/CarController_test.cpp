@@ -118,11 +118,15 @@ TEST_F(CarTest, BrakeAtRestHoldsTheCar)
     EXPECT_EQ(body.velocity.b, 0.0f);
     EXPECT_EQ(body.angularVelocity, 0.0f);
 
-    // A moving car is braked against its motion with 5 * 2.6065 per unit mass.
+    // A moving car is braked against its motion with 5 * 2.6065 per unit mass,
+    // the float constant's product kept unrounded: the 64-bit 2.6065 would
+    // give other bits in a here.
     body.velocity = {3.0f, 4.0f};
     car.brake();
-    EXPECT_NEAR(body.force.a, -0.6f * 5.0f * 2.6065f * kMass, 0.01f);
-    EXPECT_NEAR(body.force.b, -0.8f * 5.0f * 2.6065f * kMass, 0.01f);
+    const double force = 5.0 * kMass * 2.6065f;
+    EXPECT_EQ(body.force.a, static_cast<float>(-force * 3.0 / 5.0));
+    EXPECT_EQ(body.force.b, static_cast<float>(-force * 4.0 / 5.0));
+    EXPECT_NE(body.force.a, static_cast<float>(-5.0 * kMass * 2.6065 * 3.0 / 5.0));
     car.release();
     EXPECT_EQ(car.braking, 0);
 }

@@ -114,7 +114,7 @@ TEST(Determinism, KnownStateHash)
     PhysicsScene scene(4, 20);
     for (uint64_t s = 0; s < kSteps; ++s)
         scene.stepScripted();
-    EXPECT_EQ(scene.stateHash(), 0x91b21ed8182cd22full);
+    EXPECT_EQ(scene.stateHash(), 0x5264faa049c5d37cull);
 }
 
 }  // namespace
