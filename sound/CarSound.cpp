@@ -50,7 +50,7 @@ void halt(ALuint source, int& playing)
 
 }  // namespace
 
-void CarSound::update(float dt, EngineSoundMode mode, float enginePitch, const float* velocity)
+void CarSound::update(float dt, EngineSoundMode mode, float enginePitch, const Float2& velocity)
 {
     elapsed += dt;
     if (elapsed < interval)
@@ -78,7 +78,7 @@ void CarSound::update(float dt, EngineSoundMode mode, float enginePitch, const f
         halt(skidSource, skidPlaying);
     } else {
         alCalls.sourcef(skidSource, AL_GAIN, skidIntensity * *volume);
-        const float speed = std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1]);
+        const float speed = std::sqrt(velocity.a * velocity.a + velocity.b * velocity.b);
         float pitch = (speed - 6.0f) / 24.0f * 0.4f + 0.8f;
         if (pitch < 0.8f)
             pitch = 0.8f;

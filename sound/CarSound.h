@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Float2.h"
+
 #include <AL/al.h>
 
 #include <cstdint>
@@ -29,7 +31,7 @@ struct CarSound {
 
     void init(ALuint idle, ALuint drive, float enginePitchFactor, ALuint skid,
               int player, int playerCount);
-    // velocity points at the car body's two velocity components.
-    void update(float dt, EngineSoundMode mode, float enginePitch, const float* velocity);
+    // velocity is the car body's; its length sets the skid pitch.
+    void update(float dt, EngineSoundMode mode, float enginePitch, const Float2& velocity);
     void stop();
 };

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr ALuint idle = 4, drive = 8, skid = 1;
-const float still[2] = {0.0f, 0.0f};
+const Float2 still{};
 
 class CarSoundRecorded : public ::testing::Test {
 protected:
@@ -20,7 +20,7 @@ protected:
         AlRecorder::calls().clear();
     }
     // One update that is due, in the given mode.
-    void step(EngineSoundMode mode, float pitch = 1.2f, const float* velocity = still)
+    void step(EngineSoundMode mode, float pitch = 1.2f, const Float2& velocity = still)
     {
         sound.update(0.01f, mode, pitch, velocity);
     }
@@ -164,7 +164,7 @@ TEST_F(CarSoundRecorded, SkidFollowsIntensityAndSpeed)
         sound.init(idle, drive, 1.25f, skid, 0, 1);
         sound.skidPlaying = 1;  // a stop must show whenever the skid ends
         sound.skidIntensity = c.intensity;
-        const float velocity[2] = {c.speed * 0.6f, c.speed * -0.8f};
+        const Float2 velocity{c.speed * 0.6f, c.speed * -0.8f};
         AlRecorder::calls().clear();
         step(EngineDriving, 1.0f, velocity);
         EXPECT_EQ(sound.skidPlaying, c.plays ? 1 : 0) << c.intensity;
@@ -224,7 +224,7 @@ TEST(CarSoundOpenAl, SourcesReadBackAsSet)
     EXPECT_FLOAT_EQ(sourceFloat(d, AL_GAIN), 0.375f);
 
     sound.skidIntensity = 0.4f;
-    const float velocity[2] = {15.0f, 0.0f};
+    const Float2 velocity{15.0f, 0.0f};
     sound.update(0.02f, EngineDriving, 1.1f, velocity);
     EXPECT_FLOAT_EQ(sourceFloat(d, AL_PITCH), 1.1f * 1.3f);
     EXPECT_FLOAT_EQ(sourceFloat(s, AL_GAIN), 0.2f);

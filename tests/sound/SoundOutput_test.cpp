@@ -120,7 +120,7 @@ TEST(SoundOutput, WhatTheGamePlaysIsHeardAtItsGain)
          [](Rig& r) {
              r.bank.setEngineBuffers(0, loadMonoSample("idle.raw", true), loadMonoSample("drive.raw", true));
              r.car.init(r.bank.idleSources[0], r.bank.driveSources[0], 1.0f, r.bank.skidSources[0], 0, 1);
-             const float still[2] = {0.0f, 0.0f};
+             const Float2 still{};
              r.car.update(0.02f, EngineStanding, 1.0f, still);
          },
          8000},
@@ -128,7 +128,7 @@ TEST(SoundOutput, WhatTheGamePlaysIsHeardAtItsGain)
          [](Rig& r) {
              r.bank.setEngineBuffers(0, loadMonoSample("idle.raw", true), loadMonoSample("drive.raw", true));
              r.car.init(r.bank.idleSources[0], r.bank.driveSources[0], 1.0f, r.bank.skidSources[0], 0, 1);
-             const float moving[2] = {20.0f, 0.0f};
+             const Float2 moving{20.0f, 0.0f};
              r.car.update(0.02f, EngineDriving, 1.0f, moving);
          },
          12000},
@@ -137,7 +137,7 @@ TEST(SoundOutput, WhatTheGamePlaysIsHeardAtItsGain)
              r.bank.setEngineBuffers(0, 0, 0);
              r.car.init(r.bank.idleSources[0], r.bank.driveSources[0], 1.0f, r.bank.skidSources[0], 0, 1);
              r.car.skidIntensity = 0.5f;
-             const float moving[2] = {3.0f, 0.0f};
+             const Float2 moving{3.0f, 0.0f};
              r.car.update(0.02f, EngineCoasting, 1.0f, moving);
          },
          5000},
