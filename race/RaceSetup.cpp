@@ -451,6 +451,7 @@ void Game::startRace()
         system.particles.clear();
         system.updates = 0;
     }
+    updateKeyTestLabels();
     // Neither buffer may keep a picture of the menus where the race does not draw.
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapBuffers();
