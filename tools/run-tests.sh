@@ -8,8 +8,10 @@ bash tools/deps.sh
 jobs=$(nproc)
 fuzz_seconds=${KAVREL_FUZZ_SECONDS:-20}
 
-# Window tests draw into a virtual X server with Mesa's software OpenGL;
-# sound goes to OpenAL Soft's null output.
+# Drawing tests share one virtual X server with Mesa's software OpenGL; tests
+# that send keys or clicks, or wait for the game's windows, start an X server
+# of their own, so they do not depend on -j. Sound goes to OpenAL Soft's null
+# output.
 export ALSOFT_DRIVERS=null
 export LIBGL_ALWAYS_SOFTWARE=1
 run_x() { xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"; }

@@ -1,171 +1,31 @@
-// Runs of the game executable as a player starts it, under the X display that
-// the tests run under, with a temporary HOME.
+// Runs of the game executable as a player starts it, each test on an X server
+// of its own, with a temporary HOME.
+#include "tests/support/GameProcess.h"
+#include "tests/support/OwnXServer.h"
 #include "tests/support/TempHome.h"
-#include "tests/support/XServerHold.h"
 #include "tests/support/TestArchive.h"
 
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
-
-// Last: its macros (None, Bool, Status) would clash with the test framework.
-#include <X11/Xlib.h>
 
 namespace {
 
-const XServerHold xServerHold;
-
-using Env = std::vector<std::pair<std::string, std::string>>;
+using Env = OwnXServer::Env;
 
 const char* const gameFolderSettings = "/settings.dat";
-
-// One run of build/kavrel with stderr caught in a file.
-class GameProcess {
-public:
-    GameProcess(const std::string& workDir, const std::vector<std::string>& args, const Env& env)
-        : errPath_(workDir + "/stderr.txt")
-    {
-        pid_ = fork();
-        if (pid_ != 0)
-            return;
-        if (chdir(workDir.c_str()) != 0)
-            _exit(120);
-        for (const auto& e : env) {
-            if (e.second.empty())
-                unsetenv(e.first.c_str());
-            else
-                setenv(e.first.c_str(), e.second.c_str(), 1);
-        }
-        const int fd = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 2);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        std::vector<char*> argv;
-        std::string exe = KAVREL_BUILD_DIR "/kavrel";
-        argv.push_back(&exe[0]);
-        std::vector<std::string> copies = args;
-        for (std::string& a : copies)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        execv(exe.c_str(), argv.data());
-        _exit(121);
-    }
-
-    ~GameProcess()
-    {
-        if (pid_ > 0 && !finished_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    // The process's window with this caption, found by process id and
-    // caption (SDL makes other, unmapped windows as well); 0 when none shows
-    // up in time.
-    unsigned long window(const char* caption = "Kavrel 1\\.0\\.4 Beta 7") const
-    {
-        for (int i = 0; i < 300; ++i) {
-            const std::string out = command("xdotool search --all --pid " + std::to_string(pid_)
-                                            + " --name '^" + caption + "$'");
-            if (!out.empty())
-                return std::stoul(out);
-            if (exited())
-                return 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return 0;
-    }
-
-    void key(unsigned long window, const char* keys) const
-    {
-        command("xdotool key --window " + std::to_string(window) + " " + keys);
-    }
-
-    // The exit status, or -1 when the game did not end within the time.
-    int wait(int seconds = 30)
-    {
-        for (int i = 0; i < seconds * 50; ++i) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                finished_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-
-    std::string errors() const { return TempHome::readFile(errPath_); }
-
-    static std::string command(const std::string& line)
-    {
-        std::string out;
-        if (FILE* p = popen((line + " 2>/dev/null").c_str(), "r")) {
-            char buffer[256];
-            while (std::fgets(buffer, sizeof buffer, p))
-                out += buffer;
-            pclose(p);
-        }
-        return out;
-    }
-
-private:
-    bool exited() const { return kill(pid_, 0) != 0; }
-
-    std::string errPath_;
-    pid_t pid_ = -1;
-    bool finished_ = false;
-};
-
-// Asks the window to close as a window manager does (WM_DELETE_WINDOW).
-bool requestClose(unsigned long window)
-{
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
-    if (!x11)
-        return false;
-    auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
-    auto internAtom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(x11, "XInternAtom"));
-    auto sendEvent = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(
-        dlsym(x11, "XSendEvent"));
-    auto flush = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XFlush"));
-    auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XCloseDisplay"));
-    bool sent = false;
-    if (openDisplay && internAtom && sendEvent && flush && closeDisplay) {
-        if (Display* display = openDisplay(nullptr)) {
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = window;
-            event.xclient.message_type = internAtom(display, "WM_PROTOCOLS", False);
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = static_cast<long>(internAtom(display, "WM_DELETE_WINDOW", False));
-            event.xclient.data.l[1] = CurrentTime;
-            sent = sendEvent(display, window, False, NoEventMask, &event) != 0;
-            flush(display);
-            closeDisplay(display);
-        }
-    }
-    dlclose(x11);
-    return sent;
-}
 
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(x.ok()) << x.error();
         workDir = home.root() + "/run";
         ASSERT_EQ(0, mkdir(workDir.c_str(), 0755));
     }
@@ -192,6 +52,7 @@ protected:
     }
 
     TempHome home;
+    const OwnXServer x;
     std::string workDir;
 };
 
@@ -237,7 +98,7 @@ TEST_F(StartupTest, EarlyEndsGiveTheirMessageAndStatus)
             putSettings(c.settings);
         const std::string before = settingsFile();
 
-        GameProcess game(workDir, c.args, c.env);
+        GameProcess game(x, workDir, c.args, c.env);
         EXPECT_EQ(c.status, game.wait());
         const std::string errors = game.errors();
         EXPECT_EQ(0u, errors.find(c.errorsStart)) << errors;
@@ -252,16 +113,15 @@ TEST_F(StartupTest, EarlyEndsGiveTheirMessageAndStatus)
 TEST_F(StartupTest, F12TakesAShotOfTheDrawnFrameAndAltF4EndsWithSettingsWritten)
 {
     putGameData();
-    GameProcess game(workDir, {"--skip-settings"}, {});
-    const unsigned long window = game.window();
-    ASSERT_NE(0u, window) << game.errors();
-    EXPECT_EQ("Kavrel 1.0.4 Beta 7\n",
-              GameProcess::command("xdotool getwindowname " + std::to_string(window)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    GameProcess game(x, workDir, {"--skip-settings"}, {});
+    const std::string window = game.window(GameProcess::gameCaption);
+    ASSERT_FALSE(window.empty()) << game.describe();
     game.key(window, "F12");
     const std::string shot = home.root() + "/Pictures/kavrel-scr000.tga";
-    for (int i = 0; i < 100 && TempHome::readFile(shot).size() < 18 + 800 * 600 * 3; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The shot is written after the next buffer swap.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (TempHome::readFile(shot).size() < 18 + 800 * 600 * 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     game.key(window, "alt+F4");
     EXPECT_EQ(0, game.wait());
     EXPECT_EQ("", game.errors());
@@ -290,18 +150,17 @@ TEST_F(StartupTest, SettingsDialogCancelWritesNothingAcceptWritesAtOnce)
     for (const bool accept : {false, true}) {
         SCOPED_TRACE(accept ? "accepted" : "cancelled");
         putSettings(stored);
-        GameProcess game(workDir, {}, {});
-        const unsigned long dialog = game.window("Kavrel Settings");
-        ASSERT_NE(0u, dialog) << game.errors();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        GameProcess game(x, workDir, {}, {});
+        const std::string dialog = game.window(GameProcess::dialogCaption);
+        ASSERT_FALSE(dialog.empty()) << game.describe();
         game.key(dialog, accept ? "Return" : "Escape");
         if (!accept) {
             EXPECT_EQ(0, game.wait());
             EXPECT_EQ(stored, settingsFile());
             continue;
         }
-        const unsigned long window = game.window();
-        ASSERT_NE(0u, window) << game.errors();
+        const std::string window = game.window(GameProcess::gameCaption);
+        ASSERT_FALSE(window.empty()) << game.describe();
         const std::string written = settingsFile();
         EXPECT_NE(std::string::npos, written.find("\nsound_volume 100")) << written;
         EXPECT_NE(std::string::npos, written.find("\nshow_fps 1")) << written;
@@ -315,11 +174,10 @@ TEST_F(StartupTest, WindowCloseEndsNormallyAndKeepsTheChosenDevice)
 {
     putGameData();
     putSettings("openal_device \"No Such Device\"\nsound_volume 35\n");
-    GameProcess game(workDir, {"--skip-settings"}, {});
-    const unsigned long window = game.window();
-    ASSERT_NE(0u, window) << game.errors();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(requestClose(window));
+    GameProcess game(x, workDir, {"--skip-settings"}, {});
+    const std::string window = game.window(GameProcess::gameCaption);
+    ASSERT_FALSE(window.empty()) << game.describe();
+    ASSERT_TRUE(game.requestClose(window));
     EXPECT_EQ(0, game.wait());
     EXPECT_EQ("Error: Can't open OpenAL device \"No Such Device\"\n", game.errors());
     const std::string settings = settingsFile();
