@@ -11,11 +11,6 @@
 
 namespace {
 
-struct FrameFlags {
-    bool quit = false;
-    bool screenshot = false;
-};
-
 void handleEvent(const SDL_Event& event, Game& game, MainMenu& menu,
                  const ControlBinding* bindings, unsigned char* controlStates, FrameFlags& flags)
 {
@@ -63,6 +58,16 @@ void eventTail(const SDL_Event& event, MainMenu& menu)
 
 }  // namespace
 
+void dispatchEvent(const SDL_Event& event, Game& game, MainMenu& menu,
+                   const ControlBinding* bindings, unsigned char* controlStates,
+                   FrameFlags& flags)
+{
+    // Both parts look at the mode when they run: a key that has just
+    // started a race is not passed on to the menu.
+    handleEvent(event, game, menu, bindings, controlStates, flags);
+    eventTail(event, menu);
+}
+
 void runMainLoop(Game& game, MainMenu& menu, const ControlBinding* bindings,
                  unsigned char* controlStates)
 {
@@ -70,10 +75,8 @@ void runMainLoop(Game& game, MainMenu& menu, const ControlBinding* bindings,
     do {
         flags = FrameFlags{};
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            handleEvent(event, game, menu, bindings, controlStates, flags);
-            eventTail(event, menu);
-        }
+        while (SDL_PollEvent(&event))
+            dispatchEvent(event, game, menu, bindings, controlStates, flags);
 
         const float dt = frameDelta();
         if (countFrame(dt))
