@@ -1,8 +1,10 @@
 // The menu object without a window: what entering reads back from the
 // settings store, what a session stores, and the start of a race.
 #include "core/Random.h"
+#include "tests/frontend/ContentMenu.h"
 #include "tests/frontend/MenuFixture.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/XServerHold.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,8 @@
 #include <vector>
 
 namespace {
+
+const XServerHold xServerHold;
 
 using menutest::MenuWorld;
 
@@ -236,6 +240,80 @@ TEST(MainMenuStart, DoesNothingWhenNotShown)
     menu.startRace();
     EXPECT_EQ(world.game->laps, 0);
     EXPECT_EQ(world.settings.get("last_laps"), 3u);
+}
+
+// With the project's content, under the test X server.
+TEST(MainMenuStartWithContent, HandsTheChoicesToTheRaceAndComesBackFromThePauseMenu)
+{
+    const TempHome home;
+    struct Case {
+        int volume;
+        float masterVolume;
+    } const cases[] = {{100, 1.0f}, {0, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "volume " << c.volume);
+        menutest::ContentMenu world;
+        ASSERT_TRUE(world.ok());
+        MainMenu& menu = *world.menu;
+        Game& game = *world.game;
+        ASSERT_GE(game.carDefs.size(), 2u);
+        ASSERT_GE(game.mapDefs.size(), 2u);
+        EXPECT_NE(menu.logoTexture, 0u);
+        EXPECT_NE(game.carDefs[0].paints[0].previewTexture, 0u);
+        EXPECT_NE(game.mapDefs[0].previewTexture, 0u);
+
+        menu.players = 2;
+        menu.carIndex[1] = 1;
+        menu.paintIndex[1] = 1;
+        menu.trackIndex = 1;
+        menu.laps = 4;
+        menu.reversed = 1;
+        menu.daytime = 1;
+        menu.skyIndex = 3;
+        menu.volume = c.volume;
+        menu.viewDistance = 6;
+        menu.state = SetupGo;
+        EXPECT_FALSE(menutest::pressKey(menu, SDLK_RETURN));
+
+        EXPECT_EQ(menu.active, 0);
+        int delay = -1, interval = -1;
+        SDL_GetKeyRepeat(&delay, &interval);
+        EXPECT_EQ(delay, 0);
+        EXPECT_EQ(interval, 0);
+        EXPECT_EQ(menu.logoTexture, 0u);
+        EXPECT_EQ(menu.creditsTexture, 0u);
+        for (const CarDef& car : game.carDefs)
+            for (const CarPaint& paint : car.paints)
+                EXPECT_EQ(paint.previewTexture, 0u);
+        for (const MapDef& map : game.mapDefs)
+            EXPECT_EQ(map.previewTexture, 0u);
+
+        EXPECT_EQ(game.players, 2);
+        EXPECT_EQ(game.playerCars[1], 1);
+        EXPECT_EQ(game.reversed, 1);
+        EXPECT_EQ(game.laps, 4);
+        EXPECT_EQ(game.viewDistance, 6);
+        EXPECT_EQ(game.volume, c.volume);
+        EXPECT_EQ(game.masterVolume, c.masterVolume);
+        EXPECT_EQ(world.settings.get("last_laps"), 4u);
+        EXPECT_EQ(world.settings.get("last_track"), 1u);
+
+        // "Quit to Menu": the menu reads the race's choices back and makes
+        // its pictures again.
+        game.pauseMenu.handleKey(SDLK_ESCAPE);
+        game.pauseMenu.handleKey(SDLK_UP);
+        game.pauseMenu.handleKey(SDLK_RETURN);
+        EXPECT_EQ(menu.active, 1);
+        EXPECT_EQ(menu.state, MainRace);
+        EXPECT_EQ(menu.laps, 4);
+        EXPECT_EQ(menu.reversed, 1);
+        EXPECT_EQ(menu.skyIndex / 2, 1);
+        EXPECT_NE(menu.logoTexture, 0u);
+        EXPECT_NE(game.mapDefs[1].previewTexture, 0u);
+        SDL_GetKeyRepeat(&delay, &interval);
+        EXPECT_EQ(delay, 500);
+    }
+    SDL_EnableKeyRepeat(0, 0);
 }
 
 }  // namespace
