@@ -201,6 +201,10 @@ MainMenu::MainMenu(Game* game, Settings* settings) : game(game), settings(settin
         }
     }
 
+    // The pause menu sits below the front end and cannot call into it; its
+    // "Quit to Menu" comes back through this.
+    game->pauseMenu.enterMainMenu = [](MainMenu* menu) { menu->enter(); };
+
     enter();
 }
 

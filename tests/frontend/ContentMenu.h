@@ -55,7 +55,6 @@ struct ContentMenu {
         menu = std::make_unique<MainMenu>(game.get(), &settings);
         game->pauseMenu.settings = &settings;
         game->pauseMenu.mainMenu = menu.get();
-        game->pauseMenu.enterMainMenu = [](MainMenu* m) { m->enter(); };
     }
 
     bool ok() const { return menu != nullptr; }
