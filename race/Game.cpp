@@ -1,15 +1,154 @@
 #include "race/Game.h"
 
-Game::~Game() = default;
+#include "core/DataFile.h"
+#include "graphics/Image.h"
+#include "graphics/Texture.h"
+
+#include <GL/gl.h>
+
+#include <string>
+
+namespace {
+
+// A file that cannot be read decodes to an empty image.
+Image readImage(const char* name, int channels, bool jpeg)
+{
+    Image image;
+    if (!dataFile.open(name, "rb"))
+        return image;
+    if (jpeg)
+        image.loadJpegMemory(dataFile.data(), dataFile.size(), channels);
+    else
+        image.loadPngMemory(dataFile.data(), dataFile.size(), channels);
+    dataFile.close();
+    return image;
+}
+
+void deleteTexture(uint32_t& name)
+{
+    if (name != 0) {
+        const GLuint texture = name;
+        glDeleteTextures(1, &texture);
+    }
+    name = 0;
+}
+
+const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+}  // namespace
+
+Game::~Game()
+{
+    teardownRace();
+    // Everything else is owned by value or by smart pointer and goes with
+    // the record; only the textures need the GL.
+    deleteTexture(skyDome.skyTexture);
+    deleteTexture(sunTexture);
+    skyDome.sunTexture = 0;
+}
 
 void Game::init(const char* mapsFile, const char* objectsFile, const char* carsFile,
                 const char* skiesFile)
 {
-    (void)mapsFile;
-    (void)objectsFile;
-    (void)carsFile;
-    (void)skiesFile;
+    readWindowGeometry();
+    fpsLabelY = static_cast<float>(15 * 0.767039 / viewSlopeX);
+    fpsLabelX = -aspect * fpsLabelY;
+
+    readMapDefs(mapsFile, mapDefs);
+    readObjectDefs(objectsFile, objectDefs);
+    readCarDefs(carsFile, carDefs);
+    // Engine samples in catalogue order, idle before drive: a missing or
+    // too short file gives an empty, silent buffer.
+    for (CarDef& car : carDefs) {
+        car.idleBuffer = loadMonoSample(car.idleSoundFile, true);
+        car.driveBuffer = loadMonoSample(car.driveSoundFile, true);
+    }
+    for (CarDef& car : carDefs)
+        readPaintList(car);
+    readSkyDefs(skiesFile, skyDefs);
+
+    skyDome.build(10.0f, 0.0f, 40, 10);
+    {
+        const Image sun = readImage("skysun.png", 1, false);
+        sunTexture = makeAlphaTexture(sun, false);
+        skyDome.sunTexture = sunTexture;
+        skyDome.skyTexture = 0;
+    }
+    {
+        const Image smoke = readImage("smokea.png", 1, false);
+        smokeTexture = makeAlphaTexture(smoke, false);
+    }
+    {
+        const Image bricks = readImage("bricks_m.jpg", 3, true);
+        bricksTexture = makeTexture(bricks, false);
+    }
+    font.measure(16, 6, 32, 38, 34, "font4b.png");
+    {
+        Image colour = readImage("fontd.png", 4, false);
+        const Image alpha = readImage("fonta.png", 1, false);
+        colour.setAlphaFrom(alpha);
+        hudFontTexture = makeTexture(colour, false);
+        font.setTexture(hudFontTexture);
+    }
+
+    createHudLabels();
+
+    struct ResultsLabel {
+        int chars;
+        uint32_t lines;
+        float size;
+        int hAlign;
+        float x, y;
+    };
+    static const ResultsLabel results[5] = {
+        {15, 1, 2.0f, 0, 0.0f, 12.0f},   // title
+        {50, 1, 1.5f, 0, 0.0f, 9.0f},    // column heads
+        {20, 4, 1.5f, -1, -8.0f, 7.0f},  // names
+        {20, 4, 1.5f, -1, 2.7f, 7.0f},   // race times
+        {20, 4, 1.5f, -1, 15.3f, 7.0f},  // best laps
+    };
+    const std::string zero = formatRaceTime(0.0f);
+    const std::string texts[5] = {
+        "Race Results",
+        "Position          Time          Best Lap",
+        "1. Player 1\n2. Player 2\nDNF Player 3\nDNF Player 4",
+        std::string(formatRaceTime(2375.316f)) + "\n" + zero + "\n" + zero + "\n" + zero,
+        zero + "\n" + zero + "\n" + zero + "\n" + zero,
+    };
+    for (int i = 0; i < 5; ++i) {
+        const ResultsLabel& r = results[i];
+        resultsLabels[i].init(r.chars, r.lines, r.size, r.hAlign, -1, font, white);
+        resultsLabels[i].setPosition(r.x, r.y);
+        resultsLabels[i].setText(0, texts[i].c_str());
+    }
+
+    createKeyTestLabels();
+    buildProjections();
     pauseMenu.game = this;
+    pauseMenu.build();
+    soundBank.load();
+
+    lapRecord = std::make_unique<LapRecord>();
+    lapRecord->init(true);
+    recordings.clear();
+    recordings.resize(4);
+    for (LapRecord& recording : recordings)
+        recording.init(true);
+    smoke.clear();
+    smoke.resize(4);
+    for (ParticleSystem& system : smoke)
+        system.init();
+}
+
+bool Game::cataloguesUsable() const
+{
+    // The front end offers skies 0 to 3 and a paint of every car.
+    if (mapDefs.empty() || carDefs.empty() || skyDefs.size() < 4)
+        return false;
+    for (const CarDef& car : carDefs)
+        if (car.paintCount < 1)
+            return false;
+    return true;
 }
 
 void Game::setControls(const unsigned char* states)
@@ -24,6 +163,16 @@ void Game::setControls(const unsigned char* states)
 
 void Game::createCrashSounds()
 {
+    auto sounds = std::make_unique<CrashSounds>();
+    sounds->sampleCount = 2;
+    sounds->voicesPerSample = 5;
+    sounds->setSources(&soundBank.crashSources[0]);
+    sounds->volume = &masterVolume;
+    crashSounds = std::move(sounds);
 }
 
-void Game::stopCarSounds() {}
+void Game::stopCarSounds()
+{
+    for (int p = 0; p < players && p < int(carSounds.size()); ++p)
+        carSounds[static_cast<size_t>(p)].stop();
+}

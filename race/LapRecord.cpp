@@ -123,11 +123,13 @@ bool LapRecord::load(int32_t wantedTrack, bool wantedReversed, const std::vector
 {
     track = wantedTrack;
     reversed = wantedReversed ? 1 : 0;
-    const auto fail = [this](FILE* file) {
+    const auto fail = [this, wantedTrack, wantedReversed](FILE* file) {
         if (file)
             std::fclose(file);
         // Nothing of a rejected file may pass for a lap.
         magic = lapRecordMagic;
+        track = wantedTrack;
+        reversed = wantedReversed ? 1 : 0;
         car = 0;
         paint = 0;
         seconds = 0.0f;

@@ -409,13 +409,10 @@ void Game::startRace()
     const float heading = reversed ? reversedStartHeading : 0.0f;
     for (int p = 0; p < count; ++p) {
         RigidBody& body = carBodies[size_t(p)];
-        const Float2 offset = startSlotOffset(slots[p], reversed != 0);
         body.velocity = {};
         body.angularVelocity = 0.0f;
         body.heading = heading;
-        body.position = {offset.a + line.z, offset.b + line.x};
-        const float front = frontExtent(body.outline);
-        body.position.a = reversed ? body.position.a + front : body.position.a - front;
+        body.position = startPosition(slots[p], reversed != 0, {line.z, line.x}, frontExtent(body.outline));
         body.renderPosition.a = body.position.a;
         chaseCameras[p].smoothedHeading = heading;
         chaseCameras[p].yaw = heading;

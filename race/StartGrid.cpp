@@ -11,6 +11,14 @@ Float2 startSlotOffset(int slot, bool reversed)
     return {reversed ? behind : -behind, side};
 }
 
+Float2 startPosition(int slot, bool reversed, Float2 startLine, float frontExtent)
+{
+    const Float2 offset = startSlotOffset(slot, reversed);
+    Float2 position{offset.a + startLine.a, offset.b + startLine.b};
+    position.a = reversed ? position.a + frontExtent : position.a - frontExtent;
+    return position;
+}
+
 void chooseStartSlots(int players, int slots[4])
 {
     if (players <= 1) {

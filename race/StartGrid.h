@@ -12,6 +12,10 @@ constexpr float reversedStartHeading = 3.1415927f;
 // 1 are the front row 0.1 behind the line, 2 and 3 the row 10 further back.
 Float2 startSlotOffset(int slot, bool reversed);
 
+// Where a car whose front reaches frontExtent ahead of its position stands
+// so that its front ends at the slot of the start line (a, b).
+Float2 startPosition(int slot, bool reversed, Float2 startLine, float frontExtent);
+
 // One slot per player (1 to 4), drawn with the game's random generator: one
 // player gets a front slot, three players both front slots and one back slot.
 void chooseStartSlots(int players, int slots[4]);
