@@ -3,9 +3,10 @@
 // down), advancing the race frame's rules only: no drawing, no window, no
 // sound device.
 //   kavrel-bench-race [--players N] [--laps L] [--track T] [--steps S]
-// prints the simulation speed, the laps completed, the finishing order and a
-// hash over every body and standing at the end, the same for the same
-// arguments on every run and build type.
+// prints the simulation speed (steps per second of the thread's processor
+// time, so a busy machine does not count against it), the laps completed,
+// the finishing order and a hash over every body and standing at the end,
+// the same for the same arguments on every run and build type.
 
 #include "core/DataArchive.h"
 #include "core/DataFile.h"
@@ -16,7 +17,7 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,13 @@ bool readCount(const char* text, long min, long max, long& out)
         return false;
     out = v;
     return true;
+}
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 int usage()
@@ -184,7 +192,7 @@ int main(int argc, char** argv)
             }
 
         long steps = 0;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         while (game->raceState != Results && steps < maxSteps) {
             for (int p = 0; p < game->players; ++p) {
                 const ScriptedDriver::Keys k = drivers[p].drive(game->carBodies[size_t(p)]);
@@ -193,8 +201,7 @@ int main(int argc, char** argv)
             steps += game->advance(0.01f);
             game->enterRacingIfDue();
         }
-        const auto stop = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(stop - start).count();
+        const double seconds = threadSeconds() - start;
 
         int lapsCompleted = 0;
         RaceStanding order[4];
