@@ -295,4 +295,67 @@ TEST(MenuScreens, BlackBehindControlsKeyTestAndCreditsBricksElsewhere)
     }
 }
 
+// Window pixel of an eye-space point at the menu depth.
+struct WindowPoint {
+    int x, y;
+};
+WindowPoint toWindow(const Game& game, float x, float y)
+{
+    const GlWindow& window = menutest::sharedWindow();
+    const float nx = x / (10.0f * game.viewSlopeX);
+    const float ny = y / (10.0f * game.viewSlopeY);
+    return {int((nx + 1.0f) * 0.5f * float(window.width())),
+            int((ny + 1.0f) * 0.5f * float(window.height()))};
+}
+
+int brightness(const GlWindow::Rgba& p) { return p.r + p.g + p.b; }
+
+// The text drawn before them leaves blending and the client arrays off.
+TEST(MenuScreens, BarsAndPickerArrowsDrawAfterTheText)
+{
+    menutest::ContentMenu world;
+    ASSERT_TRUE(world.ok());
+    MainMenu& menu = *world.menu;
+    const Game& game = *world.game;
+    GlWindow& window = menutest::sharedWindow();
+    const auto draw = [&](int state) {
+        menu.state = state;
+        menu.updateTexts();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        menu.render();
+    };
+
+    // The middle of the bars: white when selected, grey when not, bricks
+    // when the value is 0.
+    const WindowPoint volumeMiddle = toWindow(game, 2.6477f, 0.0f);
+    const WindowPoint distanceMiddle = toWindow(game, 2.6477f, -0.638f);
+    menu.volume = 100;
+    menu.viewDistance = 10;
+    draw(OptionsVolume);
+    EXPECT_EQ(brightness(window.pixel(volumeMiddle.x, volumeMiddle.y)), 3 * 255);
+    EXPECT_NEAR(brightness(window.pixel(distanceMiddle.x, distanceMiddle.y)), 3 * 153, 6);
+    menu.volume = 0;
+    draw(OptionsViewDistance);
+    EXPECT_LT(brightness(window.pixel(volumeMiddle.x, volumeMiddle.y)), 3 * 153 - 30);
+    EXPECT_EQ(brightness(window.pixel(distanceMiddle.x, distanceMiddle.y)), 3 * 255);
+
+    // The upper arrow between the picker's title and picture: its glyph is
+    // drawn, blended over the bricks.
+    const WindowPoint low = toWindow(game, -0.25f, 2.1f);
+    const WindowPoint high = toWindow(game, 0.25f, 2.36f);
+    const auto countBright = [&](int state, int* dark) {
+        draw(state);
+        int bright = 0;
+        *dark = 0;
+        for (int y = low.y; y <= high.y; ++y)
+            for (int x = low.x; x <= high.x; ++x)
+                (brightness(window.pixel(x, y)) > 600 ? bright : *dark) += 1;
+        return bright;
+    };
+    int dark = 0;
+    EXPECT_GT(countBright(CarPicker, &dark), 0);
+    EXPECT_GT(dark, 0);
+    EXPECT_EQ(countBright(TrackPicker, &dark), 0);
+}
+
 }  // namespace
