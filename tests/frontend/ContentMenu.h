@@ -40,7 +40,7 @@ struct ContentMenu {
     // ok() is false without a window or the archive.
     ContentMenu()
     {
-        if (!sharedWindow().ok() || !content::useGameArchive())
+        if (!haveContent() || !sharedWindow().ok())
             return;
         setStartupGlState();
         const unsigned keys[4] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT};
@@ -58,6 +58,7 @@ struct ContentMenu {
     }
 
     bool ok() const { return menu != nullptr; }
+    static bool haveContent() { return content::useGameArchive(); }
 };
 
 }  // namespace menutest

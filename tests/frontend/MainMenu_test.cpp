@@ -253,6 +253,8 @@ TEST(MainMenuStartWithContent, HandsTheChoicesToTheRaceAndComesBackFromThePauseM
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "volume " << c.volume);
         menutest::ContentMenu world;
+        if (!world.haveContent())
+            GTEST_SKIP() << "no generated game.dat";
         ASSERT_TRUE(world.ok());
         MainMenu& menu = *world.menu;
         Game& game = *world.game;

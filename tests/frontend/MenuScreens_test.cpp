@@ -267,6 +267,8 @@ TEST(MenuTexts, BestLapsListsAtMostFourTracks)
 TEST(MenuScreens, BlackBehindControlsKeyTestAndCreditsBricksElsewhere)
 {
     menutest::ContentMenu world;
+    if (!world.haveContent())
+        GTEST_SKIP() << "no generated game.dat";
     ASSERT_TRUE(world.ok());
     MainMenu& menu = *world.menu;
     GlWindow& window = menutest::sharedWindow();
@@ -314,6 +316,8 @@ int brightness(const GlWindow::Rgba& p) { return p.r + p.g + p.b; }
 TEST(MenuScreens, BarsAndPickerArrowsDrawAfterTheText)
 {
     menutest::ContentMenu world;
+    if (!world.haveContent())
+        GTEST_SKIP() << "no generated game.dat";
     ASSERT_TRUE(world.ok());
     MainMenu& menu = *world.menu;
     const Game& game = *world.game;
