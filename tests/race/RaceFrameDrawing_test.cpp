@@ -38,7 +38,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(window->ok());
-        ASSERT_TRUE(content::useGameArchive());
+        if (!content::useGameArchive())
+            GTEST_SKIP() << "no generated game.dat";
         game.reset(new Game{});
         game->init("maps.def", "objs.def", "cars.def", "skies.def");
     }

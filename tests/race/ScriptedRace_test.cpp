@@ -29,7 +29,8 @@ bool dummyScreen()
 
 TEST(ScriptedRace, OneLapToTheResultsLeavesARecordForTheNextRace)
 {
-    ASSERT_TRUE(content::useGameArchive());
+    if (!content::useGameArchive())
+        GTEST_SKIP() << "no generated game.dat";
     ASSERT_TRUE(dummyScreen()) << SDL_GetError();
     TempHome home;
     auto game = std::unique_ptr<Game>(new Game{});
