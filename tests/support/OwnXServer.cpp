@@ -61,13 +61,16 @@ void stop(pid_t pid, std::chrono::milliseconds grace)
 
 OwnXServer::OwnXServer()
 {
-    char logName[] = "/tmp/kavrel-xvfb-XXXXXX";
-    const int log = mkstemp(logName);
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/kavrel-xvfb-XXXXXX";
+    std::vector<char> logName(pattern.begin(), pattern.end());
+    logName.push_back(0);
+    const int log = mkstemp(logName.data());
     if (log < 0) {
         error_ = "cannot make the server's log file";
         return;
     }
-    logPath_ = logName;
+    logPath_ = logName.data();
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) {
         close(log);
