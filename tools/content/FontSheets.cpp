@@ -23,6 +23,10 @@ const int cellWidth = 32;
 const int cellHeight = 38;
 const int boxHeight = 34;
 const int baseline = 9;   // rows below it hold the descenders
+// The menus line up option arrows and table columns with runs of blanks laid
+// out for a wide space: twelve blanks must carry the ">" past the end of an
+// option bar, which a proportional font's narrow space does not.
+const int spaceWidth = 17;
 
 int advancePixels(FT_Face face, unsigned code)
 {
@@ -75,6 +79,8 @@ bool writeFontSheets(const std::string& dir)
         if (FT_Get_Char_Index(face, code) != 0 && FT_Load_Char(face, code, FT_LOAD_RENDER) == 0) {
             const FT_GlyphSlot slot = face->glyph;
             width = std::min(int((slot->advance.x + 32) >> 6), cellWidth - 1);
+            if (code == ' ')
+                width = spaceWidth;
             const FT_Bitmap& bitmap = slot->bitmap;
             for (int row = 0; row < int(bitmap.rows); ++row) {
                 const int y = y0 + baseline + slot->bitmap_top - 1 - row;
