@@ -218,6 +218,13 @@ int runGame(int argc, char** argv)
     auto game = std::make_unique<Game>();
     game->settings = settings.get();
     game->init("maps.def", "objs.def", "cars.def", "skies.def");
+    // The menus need a track, cars with paints and their four skies.
+    if (!game->cataloguesUsable()) {
+        std::fputs("Error loading game data.\n", stderr);
+        closeAudio(audio);
+        game.reset();
+        return 1;
+    }
     game->volume = 0;
     game->masterVolume = 0.0f;
     game->showFps = settings->get("show_fps") != 0 ? 1 : 0;
