@@ -30,9 +30,9 @@ protected:
         ASSERT_EQ(0, mkdir(workDir.c_str(), 0755));
     }
 
-    void putGameData()
+    void putGameData(const TestArchive::Members& members = TestArchive::minimalGame())
     {
-        TestArchive archive(TestArchive::Members{{"maps.def", ""}});
+        TestArchive archive(members);
         ASSERT_TRUE(archive.ok());
         ASSERT_TRUE(TempHome::writeFile(workDir + "/game.dat", TempHome::readFile(archive.path())));
     }
@@ -61,11 +61,13 @@ struct EarlyEnd {
     std::vector<std::string> args;
     Env env;
     const char* settings;  // stored before the run; null for none
-    bool gameData;
+    int gameData;          // none, enough for the menus, or catalogues they cannot use
     int status;
     const char* errorsStart;
     const char* errorsEnd;
 };
+
+enum GameData { noData = 0, menuData = 1, unusableData = 2 };
 
 // Runs that end before the main loop, with their messages and statuses.
 TEST_F(StartupTest, EarlyEndsGiveTheirMessageAndStatus)
@@ -73,26 +75,30 @@ TEST_F(StartupTest, EarlyEndsGiveTheirMessageAndStatus)
     const EarlyEnd cases[] = {
         {"test line once per occurrence, unknown options ignored, no game data after the window",
          {"--test-stderr", "--skip-settings", "--bogus", "-x", "--test-stderr"}, {}, nullptr,
-         false, 1, "stderr test output\nstderr test output\nError loading game data.\n", ""},
+         noData, 1, "stderr test output\nstderr test output\nError loading game data.\n", ""},
         {"no video driver", {"--skip-settings", "--test-stderr"}, {{"SDL_VIDEODRIVER", "nosuch"}},
-         nullptr, true, 1, "stderr test output\nUnable to init SDL: ", "\n"},
+         nullptr, menuData, 1, "stderr test output\nUnable to init SDL: ", "\n"},
         {"named audio device that cannot open, the game goes on to its data",
-         {"--skip-settings"}, {}, "openal_device \"No Such Device\"\n", false, 1,
+         {"--skip-settings"}, {}, "openal_device \"No Such Device\"\n", noData, 1,
          "Error: Can't open OpenAL device \"No Such Device\"\nError loading game data.\n", ""},
         {"default audio device that cannot open: its message has no line end",
-         {"--skip-settings"}, {{"ALSOFT_DRIVERS", "nosuch"}}, nullptr, false, 1,
+         {"--skip-settings"}, {{"ALSOFT_DRIVERS", "nosuch"}}, nullptr, noData, 1,
          "Error: Can't open default OpenAL deviceError loading game data.\n", ""},
-        {"window too large", {"--skip-settings"}, {}, "screen_x 40000\nscreen_y 40000\n", true, 1,
+        {"window too large", {"--skip-settings"}, {}, "screen_x 40000\nscreen_y 40000\n", menuData, 1,
          "Video mode set failed: ", "\n"},
         {"no cube maps", {"--skip-settings"},
-         {{"MESA_EXTENSION_OVERRIDE", "-GL_ARB_texture_cube_map"}}, nullptr, true, 5,
+         {{"MESA_EXTENSION_OVERRIDE", "-GL_ARB_texture_cube_map"}}, nullptr, menuData, 5,
          "Error: Unsupported OpenGL extension GL_ARB_texture_cube_map.\n", ""},
+        {"an archive whose catalogues the menus cannot use", {"--skip-settings"}, {}, nullptr,
+         unusableData, 1, "Error loading game data.\n", ""},
     };
     for (const EarlyEnd& c : cases) {
         SCOPED_TRACE(c.what);
         std::remove((workDir + "/game.dat").c_str());
-        if (c.gameData)
+        if (c.gameData == menuData)
             putGameData();
+        else if (c.gameData == unusableData)
+            putGameData(TestArchive::Members{{"maps.def", "t.3dm 0 0 t.jpg T\n"}});
         std::remove((home.gameFolder() + gameFolderSettings).c_str());
         if (c.settings)
             putSettings(c.settings);

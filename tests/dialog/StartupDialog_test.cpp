@@ -22,7 +22,7 @@ protected:
         std::filesystem::create_directories(home.gameFolder());
         settingsFile = home.gameFolder() + "/settings.dat";
         // Enough for the game to reach its menu and stay there until ended.
-        const TestArchive archive(TestArchive::Members{{"maps.def", ""}});
+        const TestArchive archive(TestArchive::minimalGame());
         ASSERT_TRUE(archive.ok());
         ASSERT_TRUE(TempHome::writeFile(work + "/game.dat", TempHome::readFile(archive.path())));
     }

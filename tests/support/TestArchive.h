@@ -11,6 +11,10 @@ class TestArchive {
 public:
     using Members = std::vector<std::pair<std::string, std::string>>;
 
+    // The least the menus accept at start-up: a track, a car with one paint
+    // and four skies, none of whose models or pictures exist.
+    static Members minimalGame();
+
     explicit TestArchive(const Members& members);
     ~TestArchive();
     TestArchive(const TestArchive&) = delete;
