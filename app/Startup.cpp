@@ -248,14 +248,3 @@ int runGame(int argc, char** argv)
     settings.reset();
     return 0;
 }
-
-void shutdownSdl(int status, bool exitNow)
-{
-    for (size_t i = 0; i < connectedJoysticks.size(); ++i) {
-        if (SDL_JoystickOpened(static_cast<int>(i)))
-            connectedJoysticks[i].close();
-    }
-    SDL_Quit();
-    if (exitNow)
-        std::exit(status);
-}

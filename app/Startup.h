@@ -5,6 +5,3 @@
 // or 5 (no cube-map textures).
 int runGame(int argc, char** argv);
 
-// Closes the opened joysticks and quits SDL; with exitNow the process ends
-// with the status.
-void shutdownSdl(int status, bool exitNow);

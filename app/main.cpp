@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "core/Joystick.h"
 
 #include <SDL/SDL.h>
 

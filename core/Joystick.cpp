@@ -1,5 +1,9 @@
 #include "core/Joystick.h"
 
+#include <SDL/SDL.h>
+
+#include <cstdlib>
+
 std::vector<Joystick> connectedJoysticks;
 
 int AxisState::zoneOf(int value)
@@ -110,4 +114,15 @@ void numberIdenticalJoysticks(std::vector<Joystick>& list)
             if (list[j].sameDevice(list[i]))
                 list[j].instance = n++;
     }
+}
+
+void shutdownSdl(int status, bool exitNow)
+{
+    for (size_t i = 0; i < connectedJoysticks.size(); ++i) {
+        if (SDL_JoystickOpened(static_cast<int>(i)))
+            connectedJoysticks[i].close();
+    }
+    SDL_Quit();
+    if (exitNow)
+        std::exit(status);
 }

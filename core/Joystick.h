@@ -62,5 +62,9 @@ struct Joystick : JoystickId {
 // Every joystick opened at start-up, index = SDL device index.
 extern std::vector<Joystick> connectedJoysticks;
 
+// Closes the opened joysticks and quits SDL; with exitNow the process ends
+// with the status. The end of every run, and of one whose race cannot be set up.
+void shutdownSdl(int status, bool exitNow);
+
 // Gives identical devices the instances 0, 1, 2 ... in list order.
 void numberIdenticalJoysticks(std::vector<Joystick>& list);

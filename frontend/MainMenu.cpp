@@ -97,18 +97,6 @@ int32_t clampIndex(int32_t index, int32_t count)
     return index;
 }
 
-// The end of the program when a race cannot be set up: the opened joysticks
-// are closed and SDL quits before the exit-time clean-up, as at a normal end.
-[[noreturn]] void endProgram(int status)
-{
-    for (size_t i = 0; i < connectedJoysticks.size(); ++i) {
-        if (SDL_JoystickOpened(static_cast<int>(i)))
-            connectedJoysticks[i].close();
-    }
-    SDL_Quit();
-    std::exit(status);
-}
-
 const float volumeBar[4][3] = {
     {1.3717f, -0.2233f, -10.0f}, {3.9237f, -0.2233f, -10.0f},
     {3.9237f, 0.2233f, -10.0f}, {1.3717f, 0.2233f, -10.0f}};
@@ -307,7 +295,7 @@ void MainMenu::startRace()
 
     if (!game->setupRace(players, carIndex, paintIndex, trackIndex, skyIndex, reversed != 0)) {
         std::fputs("Error loading game data.\n", stderr);
-        endProgram(1);
+        shutdownSdl(1, true);
     }
     game->laps = laps;
     game->setViewDistance(viewDistance);
