@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 #include <thread>
 
@@ -63,7 +64,16 @@ GameProcess::GameProcess(const OwnXServer& x, const std::string& workDir,
 {
     std::vector<std::string> argStrings{KAVREL_BUILD_DIR "/kavrel"};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<std::string> envStrings = x.environment(env);
+    OwnXServer::Env changes = env;
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL_Quit unloads the GL driver before the exit-time leak check, which
+    // then cannot name or suppress what the driver keeps; the game's own
+    // allocations are leak-checked by the in-process tests instead.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    changes.insert(changes.begin(),
+                   {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"});
+#endif
+    std::vector<std::string> envStrings = x.environment(changes);
     std::vector<char*> argv = pointers(argStrings);
     std::vector<char*> envp = pointers(envStrings);
     const int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
