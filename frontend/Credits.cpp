@@ -1,6 +1,5 @@
 #include "frontend/Credits.h"
 
-#include "core/DataFile.h"
 #include "graphics/Texture.h"
 
 #include <GL/gl.h>
@@ -15,20 +14,6 @@ bool usable(const Image& image)
 {
     return image.width > 0 && image.height > 0 && image.channels == 3
         && image.pixels.size() >= size_t(image.width) * size_t(image.height) * 3;
-}
-
-// Decodes one three-channel picture of the data files; empty when it cannot be read.
-Image readPicture(const char* name, bool jpeg)
-{
-    Image image;
-    if (!dataFile.open(name, "rb"))
-        return image;
-    if (jpeg)
-        image.loadJpegMemory(dataFile.data(), dataFile.size(), 3);
-    else
-        image.loadPngMemory(dataFile.data(), dataFile.size(), 3);
-    dataFile.close();
-    return image;
 }
 
 } // namespace
@@ -62,8 +47,8 @@ Image composeCredits(const Image& photo, const Image& overlay)
 
 uint32_t makeCreditsTexture()
 {
-    const Image photo = readPicture("credits1.jpg", true);
-    const Image overlay = readPicture("credits1_mask.png", false);
+    const Image photo = readImageFile("credits1.jpg", true, 3);
+    const Image overlay = readImageFile("credits1_mask.png", false, 3);
     const Image picture = composeCredits(photo, overlay);
     const GLuint name = makeTexture(picture, false);
     if (name != 0) {

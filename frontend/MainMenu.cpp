@@ -1,6 +1,5 @@
 #include "frontend/MainMenu.h"
 
-#include "core/DataFile.h"
 #include "core/Joystick.h"
 #include "core/Random.h"
 #include "core/Settings.h"
@@ -50,25 +49,10 @@ void makeBlock(TextBlock& block, const Font& font, uint32_t lines, int slots, fl
     block.setColour(colour);
 }
 
-// A data file decoded as PNG or JPEG into the given channels; empty when it
-// cannot be read.
-Image readImage(const char* name, bool jpeg, int channels)
-{
-    Image image;
-    if (dataFile.open(name, "rb")) {
-        if (jpeg)
-            image.loadJpegMemory(dataFile.data(), dataFile.size(), channels);
-        else
-            image.loadPngMemory(dataFile.data(), dataFile.size(), channels);
-        dataFile.close();
-    }
-    return image;
-}
-
 // A picker picture: no mipmaps, edges clamped so the quad shows no seam.
 uint32_t makePreviewTexture(const char* name)
 {
-    const GLuint texture = makeTexture(readImage(name, true, 3), false);
+    const GLuint texture = makeTexture(readImageFile(name, true, 3), false);
     if (texture != 0) {
         glBindTexture(GL_TEXTURE_2D, texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -76,15 +60,6 @@ uint32_t makePreviewTexture(const char* name)
         glBindTexture(GL_TEXTURE_2D, 0);
     }
     return texture;
-}
-
-void deleteTexture(uint32_t& texture)
-{
-    if (texture != 0) {
-        const GLuint name = texture;
-        glDeleteTextures(1, &name);
-    }
-    texture = 0;
 }
 
 // Index clamped into 0..count - 1 (0 when the list is empty).
@@ -234,8 +209,8 @@ void MainMenu::enter()
     trackIndex = clampIndex(static_cast<int32_t>(settings->get("last_track")),
                             static_cast<int32_t>(game->mapDefs.size()));
 
-    Image logo = readImage("logo-silver-d.png", false, 4);
-    logo.setAlphaFrom(readImage("logo-silver-a.png", false, 1));
+    Image logo = readImageFile("logo-silver-d.png", false, 4);
+    logo.setAlphaFrom(readImageFile("logo-silver-a.png", false, 1));
     logoTexture = makeTexture(logo, false);
 
     for (CarDef& car : game->carDefs) {

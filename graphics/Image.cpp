@@ -1,5 +1,7 @@
 #include "graphics/Image.h"
 
+#include "core/DataFile.h"
+
 void Image::clear()
 {
     *this = Image{};
@@ -25,4 +27,17 @@ bool Image::setAlphaFrom(const Image& mask)
     for (size_t i = 0; i < count; ++i)
         pixels[i * 4 + 3] = mask.pixels[i * size_t(mask.channels)];
     return true;
+}
+
+Image readImageFile(const char* name, bool jpeg, int mode)
+{
+    Image image;
+    if (!dataFile.open(name, "rb"))
+        return image;
+    if (jpeg)
+        image.loadJpegMemory(dataFile.data(), dataFile.size(), mode);
+    else
+        image.loadPngMemory(dataFile.data(), dataFile.size(), mode);
+    dataFile.close();
+    return image;
 }

@@ -31,6 +31,10 @@ private:
     void clear();
 };
 
+// A data file decoded as JPEG or PNG into mode channels; empty when it
+// cannot be read or decoded.
+Image readImageFile(const char* name, bool jpeg, int mode);
+
 // Larger pictures are refused by the decoders: no texture could hold them,
 // and a hostile header must not make a decoder ask for gigabytes.
 constexpr uint64_t maxImageBytes = uint64_t(1) << 28;

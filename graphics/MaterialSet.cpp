@@ -1,6 +1,5 @@
 #include "graphics/MaterialSet.h"
 
-#include "core/DataFile.h"
 #include "graphics/GlGlobals.h"
 #include "core/StringUtil.h"
 #include "graphics/Image.h"
@@ -14,14 +13,7 @@ namespace {
 // A file that cannot be read decodes to an empty image.
 void decodeFile(const std::string& name, int mode, Image& image)
 {
-    image = Image{};
-    if (!dataFile.open(name.c_str(), "rb"))
-        return;
-    if (endsWith(name.c_str(), ".jpg"))
-        image.loadJpegMemory(dataFile.data(), dataFile.size(), mode);
-    else
-        image.loadPngMemory(dataFile.data(), dataFile.size(), mode);
-    dataFile.close();
+    image = readImageFile(name.c_str(), endsWith(name.c_str(), ".jpg"), mode);
 }
 
 // Sharpens the tree mask's edges, which alpha-to-coverage would blur.

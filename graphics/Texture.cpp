@@ -145,3 +145,12 @@ GLuint makeCubeMap(const Image& image)
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     return name;
 }
+
+void deleteTexture(uint32_t& name)
+{
+    if (name != 0) {
+        const GLuint texture = name;
+        glDeleteTextures(1, &texture);
+    }
+    name = 0;
+}

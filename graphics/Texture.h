@@ -18,3 +18,6 @@ GLuint makeAlphaTexture(const Image& image, bool mipmaps);
 // Cube map from a three-channel picture of width w and height 6w holding the
 // faces -X, +X, +Y, -Y, +Z, -Z in memory order.
 GLuint makeCubeMap(const Image& image);
+
+// Deletes the texture if there is one and sets the name to 0.
+void deleteTexture(uint32_t& name);

@@ -1,6 +1,5 @@
 #include "race/Game.h"
 
-#include "core/DataFile.h"
 #include "graphics/Image.h"
 #include "graphics/Texture.h"
 
@@ -9,29 +8,6 @@
 #include <string>
 
 namespace {
-
-// A file that cannot be read decodes to an empty image.
-Image readImage(const char* name, int channels, bool jpeg)
-{
-    Image image;
-    if (!dataFile.open(name, "rb"))
-        return image;
-    if (jpeg)
-        image.loadJpegMemory(dataFile.data(), dataFile.size(), channels);
-    else
-        image.loadPngMemory(dataFile.data(), dataFile.size(), channels);
-    dataFile.close();
-    return image;
-}
-
-void deleteTexture(uint32_t& name)
-{
-    if (name != 0) {
-        const GLuint texture = name;
-        glDeleteTextures(1, &texture);
-    }
-    name = 0;
-}
 
 const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -69,23 +45,23 @@ void Game::init(const char* mapsFile, const char* objectsFile, const char* carsF
 
     skyDome.build(10.0f, 0.0f, 40, 10);
     {
-        const Image sun = readImage("skysun.png", 1, false);
+        const Image sun = readImageFile("skysun.png", false, 1);
         sunTexture = makeAlphaTexture(sun, false);
         skyDome.sunTexture = sunTexture;
         skyDome.skyTexture = 0;
     }
     {
-        const Image smoke = readImage("smokea.png", 1, false);
+        const Image smoke = readImageFile("smokea.png", false, 1);
         smokeTexture = makeAlphaTexture(smoke, false);
     }
     {
-        const Image bricks = readImage("bricks_m.jpg", 3, true);
+        const Image bricks = readImageFile("bricks_m.jpg", true, 3);
         bricksTexture = makeTexture(bricks, false);
     }
     font.measure(16, 6, 32, 38, 34, "font4b.png");
     {
-        Image colour = readImage("fontd.png", 4, false);
-        const Image alpha = readImage("fonta.png", 1, false);
+        Image colour = readImageFile("fontd.png", false, 4);
+        const Image alpha = readImageFile("fonta.png", false, 1);
         colour.setAlphaFrom(alpha);
         hudFontTexture = makeTexture(colour, false);
         font.setTexture(hudFontTexture);

@@ -1,6 +1,5 @@
 #include "race/RaceSetup.h"
 
-#include "core/DataFile.h"
 #include "graphics/Image.h"
 #include "graphics/Texture.h"
 #include "race/Game.h"
@@ -26,25 +25,6 @@ constexpr float carMass = 1255.0f;
 constexpr float carInertia = 3000.0f;
 constexpr uint32_t firstWheelPart = 2;
 constexpr uint32_t endWheelPart = 5;
-
-Image readPng(const char* name, int channels)
-{
-    Image image;
-    if (!dataFile.open(name, "rb"))
-        return image;
-    image.loadPngMemory(dataFile.data(), dataFile.size(), channels);
-    dataFile.close();
-    return image;
-}
-
-void deleteTexture(uint32_t& name)
-{
-    if (name != 0) {
-        const GLuint texture = name;
-        glDeleteTextures(1, &texture);
-    }
-    name = 0;
-}
 
 void initWheelTransforms(PartTransforms& transforms)
 {
@@ -167,14 +147,14 @@ bool Game::setupRace(int playerCount, const int cars[4], const int paints[4], in
     skyYaw = map.sunAzimuth;
 
     {
-        const Image skyImage = readPng(skyDef.skyImage, 3);
+        const Image skyImage = readImageFile(skyDef.skyImage, false, 3);
         skyDome.skyTexture = makeTexture(skyImage, false);
         glBindTexture(GL_TEXTURE_2D, skyDome.skyTexture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindTexture(GL_TEXTURE_2D, 0);
         skyDome.placeSun(skyImage);
         skyDome.sunTexture = sunTexture;
-        const Image environment = readPng(skyDef.environmentImage, 3);
+        const Image environment = readImageFile(skyDef.environmentImage, false, 3);
         environmentMap = makeCubeMap(environment);
     }
 
