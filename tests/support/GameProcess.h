@@ -36,7 +36,7 @@ public:
     std::string window(const std::string& caption, double seconds = 30);
 
     // Keys sent to the window, in xdotool's names ("Return", "alt+F4",
-    // "Escape Escape"): each pressed and released in turn. The same key twice
+    // "Down Return"): each pressed and released in turn. The same key twice
     // in one call can arrive as one press: SDL takes a release followed at
     // once by a press of that key for key repeat. Send repeats one call apart. False when
     // xdotool failed, as it does when the window goes away mid-way.
