@@ -38,8 +38,9 @@ public:
     // Keys sent to the window, in xdotool's names ("Return", "alt+F4",
     // "Down Return"): each pressed and released in turn. The same key twice
     // in one call can arrive as one press: SDL takes a release followed at
-    // once by a press of that key for key repeat. Send repeats one call apart. False when
-    // xdotool failed, as it does when the window goes away mid-way.
+    // once by a press of that key for key repeat: send repeats one call
+    // apart. False when xdotool failed, as it does when the window goes away
+    // mid-way.
     bool key(const std::string& window, const std::string& keys) const;
     // Holds or lets go of keys, for controls read while held.
     bool keyDown(const std::string& window, const std::string& keys) const;
