@@ -182,13 +182,6 @@ void readPaintList(CarDef& car)
         ++row;
     }
     dataFile.close();
-
-    // Texture names without a single row have nothing to replace.
-    if (perPaint >= 1 && row == 0) {
-        car.paints.clear();
-        car.textureNames.clear();
-        return;
-    }
     car.paintCount = count;
     car.texturesPerPaint = perPaint;
 }

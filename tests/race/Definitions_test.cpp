@@ -195,7 +195,10 @@ TEST(Definitions, PaintListTable)
         {"negative paint count", "1 -2\na.jpg\n", 0, 0, {}, {}, {}},
         {"negative name count", "-3 2\na.jpg\nb.jpg\n", 0, 0, {}, {}, {}},
         {"absurd paint count", "1 2000000000\na.jpg\n", 0, 0, {}, {}, {}},
-        {"texture names without rows", "3 2\n", 0, 0, {}, {}, {}},
+        // Paints the header names but no row fills stay empty, whatever the name count.
+        {"texture names without rows", "3 2\n", 2, 2, {"", ""}, {"", "", "", ""}, {{0, 0, 0, 0}, {0, 0, 0, 0}}},
+        {"header 2 4 without rows", "2 4\n", 4, 1, {"", "", "", ""}, {"", "", "", ""},
+         {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
         {"empty file", "", 0, 0, {}, {}, {}},
         {"missing file", "-", 0, 0, {}, {}, {}},
     };
