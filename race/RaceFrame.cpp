@@ -26,16 +26,8 @@ constexpr float resultsDelay = 5.0f;
 constexpr float racingStartsAt = 6.0f;
 constexpr float degreesPerRadian = 57.29578f;
 
-// Wheel roll per unit of travel, one value for every car of the run: the
-// first car that turns its wheels with a usable rear-wheel pivot sets it.
-float runWheelSpinFactor = 0.0f;
-
-float wheelSpinFactorFor(const Mesh* carModel)
-{
-    if (runWheelSpinFactor == 0.0f && carModel)
-        runWheelSpinFactor = wheelSpinFactor(*carModel);
-    return runWheelSpinFactor;
-}
+// Wheel roll per unit of travel, one value for every car of the run.
+RunWheelSpinFactor runWheelSpinFactor;
 
 StartLine startLineOf(const Mesh* track)
 {
@@ -101,7 +93,7 @@ void simulationStep(Game& game)
         car.stopBrakedMotion();
 
         if (dot(body.velocity, body.velocity) > 0.01f) {
-            const float k = wheelSpinFactorFor(game.carMeshes[p].get());
+            const float k = runWheelSpinFactor.forCar(game.carMeshes[p].get());
             const float travel = dot(body.velocity, body.direction());
             game.wheelSpin[p] = turnWheel(game.wheelSpin[p], travel * step * k);
         }

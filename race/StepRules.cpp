@@ -49,6 +49,15 @@ float wheelSpinFactor(const Mesh& carModel)
     return std::isfinite(k) ? k : 0.0f;
 }
 
+float RunWheelSpinFactor::forCar(const Mesh* carModel)
+{
+    if (!fixed) {
+        fixed = true;
+        value = carModel ? wheelSpinFactor(*carModel) : 0.0f;
+    }
+    return value;
+}
+
 float turnWheel(float spin, float degrees)
 {
     spin += degrees;

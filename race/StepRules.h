@@ -21,6 +21,14 @@ float skidIntensity(float excess);
 // of the rear wheels' pivot; 0 for a model without a usable rear wheel, so
 // such a car turns no wheels instead of spreading NaN into the matrices.
 float wheelSpinFactor(const Mesh& carModel);
+// The one wheel-roll factor of a run: the first car whose wheels turn fixes
+// it from its model (0 when that model has no usable rear wheel, or none), and
+// every car of every later race uses it.
+struct RunWheelSpinFactor {
+    bool fixed = false;
+    float value = 0.0f;
+    float forCar(const Mesh* carModel);
+};
 // Wheel roll after turning by degrees, kept within -360 to 360.
 float turnWheel(float spin, float degrees);
 

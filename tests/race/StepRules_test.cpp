@@ -67,6 +67,33 @@ TEST(StepRules, WheelSpinFactorAndWrap)
         EXPECT_FLOAT_EQ(turnWheel(c[0], c[1]), c[2]) << c[0] << " + " << c[1];
 }
 
+TEST(StepRules, OneWheelSpinFactorForTheWholeRun)
+{
+    const auto car = [](float rearWheelHeight) {
+        Mesh m;
+        m.pivots = {{}, {}, {}, {}, {0.0f, rearWheelHeight, -1.14f}};
+        return m;
+    };
+    const Mesh low = car(0.3f);
+    const Mesh high = car(0.5f);
+    const Mesh flat = car(0.0f);
+    const float lowFactor = wheelSpinFactor(low);
+    struct Case {
+        const char* what;
+        std::vector<const Mesh*> carsInTurn;  // the cars whose wheels turn, in order
+        float factor;                         // what every one of them gets
+    } const cases[] = {
+        {"a second race with another car model keeps the first car's factor", {&low, &high, &low}, lowFactor},
+        {"a first car without a usable rear wheel gives no spin for the run", {&flat, &low, &high}, 0.0f},
+        {"a first car without a model gives no spin for the run", {nullptr, &low}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        RunWheelSpinFactor run;
+        for (const Mesh* model : c.carsInTurn)
+            EXPECT_EQ(run.forCar(model), c.factor) << c.what;
+    }
+}
+
 TEST(StepRules, EngineModeBelowTwoKilometresAnHour)
 {
     EXPECT_EQ(engineMode(1.99f, true), EngineStanding);
