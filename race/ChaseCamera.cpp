@@ -77,9 +77,11 @@ void ChaseCamera::update(bool step)
     const Float2 starts[2] = {{p - sideOffset * s, q + sideOffset * c}, {p + sideOffset * s, q - sideOffset * c}};
 
     // Samples along the centre line, no further apart than one grid margin
-    // twice over, so every cell the rays cross is looked at.
+    // twice over, so every cell the rays cross is looked at. A tiny margin
+    // asks for very many: a million still finds every wall of a sane grid.
+    constexpr double mostSamples = 1.0e6;
     const double wanted = std::floor(double(length) / (2.0 * double(world->margin))) + 1.0;
-    const int samples = wanted >= 1.0 && wanted <= 1.0e6 ? int(wanted) : 1;
+    const int samples = wanted > mostSamples ? int(mostSamples) : wanted >= 1.0 ? int(wanted) : 1;
 
     bool hit = false;
     float nearest = 0.0f;

@@ -171,6 +171,7 @@ TEST(ChaseCameraFrame, WallPullIn)
         Grid grid;
         std::vector<Wall> walls;
         float a, yaw, expected;
+        float margin = 3.0f;
     } const cases[] = {
         {"no walls", fine, {}, 0, 0, 6.0f},
         {"wall across both rays", fine, {{{-3, -1}, {-3, 1}, {}}}, 0, 0, 2.9f},
@@ -191,10 +192,15 @@ TEST(ChaseCameraFrame, WallPullIn)
         {"facing +b, left ray only", fine, {{{-1, -1.5f}, {-0.1f, -1.5f}, {}}}, 0, h, 1.4f},
         {"facing +b, right ray side only", fine, {{{0.1f, -1.5f}, {1, -1.5f}, {}}}, 0, h, 1.4f},
         {"facing +b, between the rays", fine, {{{-0.1f, -1.5f}, {0.1f, -1.5f}, {}}}, 0, h, 6.0f},
+        // A margin that asks for three million samples gets a million, not
+        // one sample halfway that sees only cell 10.
+        {"sample count held at a million", fine, {{{-1, -1}, {-1, 1}, {11}}}, 0, 0, 0.9f, 1e-6f},
+        {"a count that is not positive: one sample", fine, {{{-1, -1}, {-1, 1}, {11}}}, 0, 0, 6.0f, -3.0f},
     };
     for (const Case& c : cases) {
         CollisionWorld world;
         buildWorld(world, c.grid, c.walls);
+        world.margin = c.margin;
         Rig rig(c.yaw, &world);
         rig.renderPosition[0] = c.a;
         rig.camera.update(false);
