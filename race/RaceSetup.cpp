@@ -81,6 +81,12 @@ int paintRow(const CarDef& car, int paint)
     return paint < car.paintCount ? paint : car.paintCount - 1;
 }
 
+int drivenPaint(const CarDef& car, int paint)
+{
+    const int row = paintRow(car, paint);
+    return row > 0 ? row : 0;
+}
+
 void applyPaint(Mesh& carMesh, const CarDef& car, int paint)
 {
     const int row = paintRow(car, paint);
@@ -281,7 +287,10 @@ bool Game::setupRace(int playerCount, const int cars[4], const int paints[4], in
             recordings[j].track = track;
             recordings[j].reversed = reversed;
             recordings[j].car = uint32_t(cars[j]);
-            recordings[j].paint = uint32_t(paints[j]);
+            // The paint the car is drawn with: a record must name a paint its
+            // next load accepts.
+            const bool driven = int(j) < count;
+            recordings[j].paint = uint32_t(driven ? drivenPaint(carDefs[size_t(cars[j])], paints[j]) : paints[j]);
         }
     }
 

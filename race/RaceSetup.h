@@ -23,6 +23,10 @@ std::vector<PlacedObject> placeMarkedObjects(const Mesh& track, size_t objectTyp
 // the car's last paint.
 int paintRow(const CarDef& car, int paint);
 
+// The paint a car is drawn and recorded with: the paint row, or 0 (the car
+// as modelled) for a car without paints.
+int drivenPaint(const CarDef& car, int paint);
+
 // Renames the model's materials that carry row 0's texture names to those
 // of the given paint row; paint 0 is the car as modelled.
 void applyPaint(Mesh& carMesh, const CarDef& car, int paint);

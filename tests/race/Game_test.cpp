@@ -280,6 +280,32 @@ TEST_F(GameOnContent, GhostFromTheCheckedLapRecord)
     EXPECT_EQ(game->ghostMeshes[0].vertexCount, car0Vertices);
 }
 
+// A paint index past the car's list drives the car's last paint, and the lap
+// record names that paint, so its next load takes it.
+TEST_F(GameOnContent, LapRecordNamesThePaintThatWasDriven)
+{
+    const std::unique_ptr<Game> game = makeGame(320, 240);
+    ASSERT_GE(game->carDefs.size(), 2u);
+    const int last = game->carDefs[1].paintCount - 1;
+    ASSERT_GE(last, 1);
+    const int cars[4] = {1, 1, 0, 0};
+    const int paints[4] = {last + 5, 0, 7, 0};
+    ASSERT_TRUE(game->setupRace(2, cars, paints, 2, 0, false));
+    EXPECT_EQ(game->recordings[0].paint, uint32_t(last));
+    EXPECT_EQ(game->recordings[1].paint, 0u);
+    EXPECT_EQ(game->recordings[2].paint, 7u) << "nobody drives it: as passed";
+
+    LapRecord& lap = game->recordings[0];
+    lap.seconds = 64.0f;
+    lap.count = 2;
+    game->lapRecord->copyFrom(lap);
+    ASSERT_TRUE(game->lapRecord->save());
+    ASSERT_TRUE(game->setupRace(1, cars, paints, 2, 0, false));
+    EXPECT_EQ(game->recordAvailable, 1);
+    EXPECT_EQ(game->lapRecord->paint, uint32_t(last));
+    EXPECT_EQ(game->lapRecord->seconds, 64.0f);
+}
+
 TEST_F(GameOnContent, RestartFromResultsReturnsToTheCountdown)
 {
     const std::unique_ptr<Game> game = makeGame(320, 240);
