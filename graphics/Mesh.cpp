@@ -355,6 +355,9 @@ void Mesh::load(const char* path, const char* const* partNames)
     for (uint32_t g = k; g < groupCount; ++g)
         endVertex[g] = first;
 
+    for (uint32_t g = 0; g < groupCount; ++g)
+        groups[g].pivotObject = pivotObject[g] != 0;
+
     // Pivots from the first pivot object of each part; every other object's
     // vertices become relative to its part's pivot.
     for (size_t i = 0; i < pivots.size(); ++i)

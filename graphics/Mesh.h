@@ -12,6 +12,7 @@ struct MeshGroup {
     uint32_t indexCount = 0;        // three times the object's face count
     uint32_t material = 0;          // index into Mesh::materialNames; 0 is the unnamed material
     uint32_t part = 0;              // index into the part-name list; 0 means no part
+    bool pivotObject = false;       // named exactly after its part, the first such: its offset is the pivot
 };
 
 // One model: a single vertex array, one group per object block, the material

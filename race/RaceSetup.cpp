@@ -103,13 +103,17 @@ void applyPaint(Mesh& carMesh, const CarDef& car, int paint)
     }
 }
 
-bool hasParts(const Mesh& mesh, uint32_t first, uint32_t end)
+bool hasPivots(const Mesh& mesh, uint32_t first, uint32_t end)
 {
-    if (mesh.groups.empty() || mesh.pivots.size() < end)
+    if (mesh.pivots.size() < end)
         return false;
-    for (uint32_t part = first; part < end; ++part)
-        if (mesh.findGroupByPart(part) < 0)
+    for (uint32_t part = first; part < end; ++part) {
+        const bool found = std::any_of(mesh.groups.begin(), mesh.groups.end(), [part](const MeshGroup& g) {
+            return g.part == part && g.pivotObject;
+        });
+        if (!found)
             return false;
+    }
     return true;
 }
 
@@ -172,7 +176,7 @@ bool Game::setupRace(int playerCount, const int cars[4], const int paints[4], in
     trackMesh->load(map.modelFile, trackPartNames);
     trackMesh->scale(trackScale);
     // The start grid stands at the pivot of the track's outline.
-    if (!hasParts(*trackMesh, 1, 2)) {
+    if (!hasPivots(*trackMesh, 1, 2)) {
         teardownRace();
         return false;
     }
@@ -236,7 +240,7 @@ bool Game::setupRace(int playerCount, const int cars[4], const int paints[4], in
         carMeshes[p] = std::make_unique<Mesh>();
         carMeshes[p]->load(car.modelFile, carPartNames);
         // The wheel transforms turn parts 2 to 4 about their pivots.
-        if (!hasParts(*carMeshes[p], firstWheelPart, endWheelPart)) {
+        if (!hasPivots(*carMeshes[p], firstWheelPart, endWheelPart)) {
             teardownRace();
             return false;
         }
@@ -304,7 +308,7 @@ bool Game::setupRace(int playerCount, const int cars[4], const int paints[4], in
         const CarDef& car = carDefs[size_t(ghostCars[g])];
         Mesh& mesh = ghostMeshes[g];
         mesh.load(car.modelFile, carPartNames);
-        if (!hasParts(mesh, firstWheelPart, endWheelPart)) {
+        if (!hasPivots(mesh, firstWheelPart, endWheelPart)) {
             teardownRace();
             return false;
         }

@@ -31,9 +31,10 @@ int drivenPaint(const CarDef& car, int paint);
 // of the given paint row; paint 0 is the car as modelled.
 void applyPaint(Mesh& carMesh, const CarDef& car, int paint);
 
-// The model holds the groups, and so the pivots, the race reads: parts
-// first to end - 1 all present.
-bool hasParts(const Mesh& mesh, uint32_t first, uint32_t end);
+// The model holds the pivots the race reads: an object named exactly after
+// each of the parts first to end - 1 (an object that only begins with the
+// name joins the part but gives it no pivot).
+bool hasPivots(const Mesh& mesh, uint32_t first, uint32_t end);
 
 // The collision world's bodies: the cars, then the placed objects, then null.
 std::vector<RigidBody*> makeBodyList(std::vector<RigidBody>& cars, std::vector<PlacedObject>& objects);

@@ -97,6 +97,9 @@ TEST_F(MeshLoad, PivotsAndPrefixParts)
     EXPECT_EQ(car.groups[0].part, 2u);
     EXPECT_EQ(car.groups[1].part, 2u);
     EXPECT_EQ(car.groups[2].part, 4u);
+    EXPECT_TRUE(car.groups[0].pivotObject);
+    EXPECT_FALSE(car.groups[1].pivotObject) << "a second exact name";
+    EXPECT_FALSE(car.groups[2].pivotObject) << "a prefix";
     expectFloat3(car.pivots[2], 5, 0, 1, "first wheel_fl is the pivot");
     expectFloat3(car.pivots[4], 0, 0, 0, "prefix-only part has no pivot");
     expectFloat3(car.positions[0], 1, 2, 3, "pivot object keeps its vertices");
@@ -113,6 +116,8 @@ TEST_F(MeshLoad, PivotsAndPrefixParts)
     EXPECT_EQ(track.groups[1].part, 1u);
     EXPECT_EQ(track.groups[2].part, 3u);
     EXPECT_EQ(track.groups[3].part, 2u);
+    EXPECT_TRUE(track.groups[0].pivotObject);
+    EXPECT_FALSE(track.groups[1].pivotObject);
     expectFloat3(track.pivots[1], 1, 0, 0, "bound");
     expectFloat3(track.pivots[3], 3, 0, 0, "ibound");
     expectFloat3(track.positions[1], 2, 2, 3, "bound7: own offset minus the bound pivot");

@@ -6,12 +6,14 @@
 #include "core/Random.h"
 #include "race/Game.h"
 #include "race/StartGrid.h"
+#include "tests/support/TestArchive.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -164,24 +166,48 @@ TEST(Paint, RowsAndRenaming)
     EXPECT_EQ(mesh.materialNames, (std::vector<std::string>{"", "b1"}));
 }
 
+// A 3dm model of one-vertex objects with these names.
+std::string modelOf(const std::vector<std::string>& objects)
+{
+    std::string text = "3dm " + std::to_string(objects.size()) + " 0\n";
+    for (const std::string& name : objects)
+        text += "o " + name + "\n1 0 2 0\nv 1\n1 2 3 0 0\nf 0\n";
+    return text;
+}
+
+// The set-up reads the pivots of the objects named exactly "bound" and
+// "wheel_fl", "wheel_fr", "wheel_back"; names that only begin with them join
+// the part without giving it a pivot.
 TEST(ModelParts, PivotsTheRaceReads)
 {
-    Mesh car;
-    EXPECT_FALSE(hasParts(car, 2, 5));
-    car.pivots.assign(5, Float3{});
-    for (uint32_t part : {1u, 2u, 3u, 4u}) {
-        MeshGroup g;
-        g.part = part;
-        car.groups.push_back(g);
+    struct Case {
+        const char* what;
+        std::vector<std::string> objects;  // none: no model file
+        bool car;
+        bool usable;
+    } const cases[] = {
+        {"car with its three wheels", {"body", "wheel_fl", "wheel_fr", "wheel_back"}, true, true},
+        {"car whose right wheel is only a rim", {"body", "wheel_fl", "wheel_fr_rim", "wheel_back"}, true, false},
+        {"car without a rear wheel", {"body", "wheel_fl", "wheel_fr"}, true, false},
+        {"car model that cannot be read", {}, true, false},
+        {"track with its outline", {"road", "bound", "bound2", "ibound"}, false, true},
+        {"track whose outline is only numbered", {"road", "bound1", "bound2", "ibound"}, false, false},
+        {"track with an inner outline only", {"road", "ibound"}, false, false},
+        {"track model that cannot be read", {}, false, false},
+    };
+    for (const Case& c : cases) {
+        TestArchive::Members members{{"x", "x"}};
+        if (!c.objects.empty())
+            members.push_back({"model.3dm", modelOf(c.objects)});
+        const TestArchive archive(members);
+        ASSERT_TRUE(archive.use());
+        Mesh mesh;
+        mesh.load("model.3dm", c.car ? carPartNames : trackPartNames);
+        if (c.car)
+            EXPECT_EQ(hasPivots(mesh, 2, 5), c.usable) << c.what;
+        else
+            EXPECT_EQ(hasPivots(mesh, 1, 2), c.usable) << c.what;
     }
-    car.groupCount = 4;
-    EXPECT_TRUE(hasParts(car, 2, 5));
-    EXPECT_TRUE(hasParts(car, 1, 2));
-    car.groups[2].part = 0;  // no "wheel_fr"
-    EXPECT_FALSE(hasParts(car, 2, 5));
-    car.pivots.resize(2);
-    EXPECT_TRUE(hasParts(car, 1, 2));
-    EXPECT_FALSE(hasParts(car, 1, 3));
 }
 
 TEST(RaceSetupPieces, BodyListAndPlayers)
