@@ -118,8 +118,9 @@ void Game::init(const char* mapsFile, const char* objectsFile, const char* carsF
 
 bool Game::cataloguesUsable() const
 {
-    // The front end offers skies 0 to 3 and a paint of every car.
-    if (mapDefs.empty() || carDefs.empty() || skyDefs.size() < 4)
+    // The front end offers skies 0 to 3 and a paint of every car; a race
+    // needs an object type as well.
+    if (mapDefs.empty() || objectDefs.empty() || carDefs.empty() || skyDefs.size() < 4)
         return false;
     for (const CarDef& car : carDefs)
         if (car.paintCount < 1)

@@ -148,8 +148,8 @@ struct Game {
     void setControls(const unsigned char* states);
     void stopCarSounds();
     void createCrashSounds();
-    // The catalogues hold what the front end needs: a track, a car, paints
-    // for every car and the four skies it offers.
+    // The catalogues hold what the front end and a race need: a track, an
+    // object type, a car, paints for every car and the four skies offered.
     bool cataloguesUsable() const;
 
     // Race set-up and start (RaceSetup.cpp)

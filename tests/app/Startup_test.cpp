@@ -61,13 +61,22 @@ struct EarlyEnd {
     std::vector<std::string> args;
     Env env;
     const char* settings;  // stored before the run; null for none
-    int gameData;          // none, enough for the menus, or catalogues they cannot use
+    int gameData;          // a GameData value
     int status;
     const char* errorsStart;
     const char* errorsEnd;
 };
 
-enum GameData { noData = 0, menuData = 1, unusableData = 2 };
+enum GameData { noData = 0, menuData = 1, unusableData = 2, noObjectsData = 3 };
+
+TestArchive::Members withoutObjectTypes()
+{
+    TestArchive::Members members = TestArchive::minimalGame();
+    for (auto& member : members)
+        if (member.first == "objs.def")
+            member.second = "// none\n";
+    return members;
+}
 
 // Runs that end before the main loop, with their messages and statuses.
 TEST_F(StartupTest, EarlyEndsGiveTheirMessageAndStatus)
@@ -91,6 +100,8 @@ TEST_F(StartupTest, EarlyEndsGiveTheirMessageAndStatus)
          "Error: Unsupported OpenGL extension GL_ARB_texture_cube_map.\n", ""},
         {"an archive whose catalogues the menus cannot use", {"--skip-settings"}, {}, nullptr,
          unusableData, 1, "Error loading game data.\n", ""},
+        {"an archive without object types", {"--skip-settings"}, {}, nullptr, noObjectsData, 1,
+         "Error loading game data.\n", ""},
     };
     for (const EarlyEnd& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,6 +110,8 @@ TEST_F(StartupTest, EarlyEndsGiveTheirMessageAndStatus)
             putGameData();
         else if (c.gameData == unusableData)
             putGameData(TestArchive::Members{{"maps.def", "t.3dm 0 0 t.jpg T\n"}});
+        else if (c.gameData == noObjectsData)
+            putGameData(withoutObjectTypes());
         std::remove((home.gameFolder() + gameFolderSettings).c_str());
         if (c.settings)
             putSettings(c.settings);

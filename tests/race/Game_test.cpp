@@ -410,21 +410,23 @@ TEST(GameCatalogues, WhatTheFrontEndNeeds)
 {
     struct Case {
         const char* what;
-        size_t maps, cars, skies;
+        size_t maps, objects, cars, skies;
         int paintsOfLastCar;
         bool usable;
     };
     const Case cases[] = {
-        {"one of each and four skies", 1, 1, 4, 1, true},
-        {"more skies than four", 3, 3, 6, 4, true},
-        {"no tracks", 0, 1, 4, 1, false},
-        {"no cars", 1, 0, 4, 1, false},
-        {"a car without paints", 1, 3, 4, 0, false},
-        {"three skies", 1, 1, 3, 1, false},
+        {"one of each and four skies", 1, 1, 1, 4, 1, true},
+        {"more skies than four", 3, 2, 3, 6, 4, true},
+        {"no tracks", 0, 1, 1, 4, 1, false},
+        {"no object types", 1, 0, 1, 4, 1, false},
+        {"no cars", 1, 1, 0, 4, 1, false},
+        {"a car without paints", 1, 1, 3, 4, 0, false},
+        {"three skies", 1, 1, 1, 3, 1, false},
     };
     for (const Case& c : cases) {
         Game game{};
         game.mapDefs.resize(c.maps);
+        game.objectDefs.resize(c.objects);
         game.carDefs.resize(c.cars);
         for (CarDef& car : game.carDefs)
             car.paintCount = 2;

@@ -50,6 +50,7 @@ TestArchive::Members TestArchive::minimalGame()
 {
     const std::string sky = "s.png e.png 0 0 0 1 1 1\n";
     return Members{{"maps.def", "t.3dm 0 0 t.jpg T\n"},
+                   {"objs.def", "o.3dm 1 1 1\n"},
                    {"cars.def", "c.3dm c.txt i.raw d.raw 1 0 0 0 0 0 1 C\n"},
                    {"c.txt", "1 1\nc.jpg\n"},
                    {"skies.def", sky + sky + sky + sky}};

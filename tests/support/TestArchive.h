@@ -11,8 +11,8 @@ class TestArchive {
 public:
     using Members = std::vector<std::pair<std::string, std::string>>;
 
-    // The least the menus accept at start-up: a track, a car with one paint
-    // and four skies, none of whose models or pictures exist.
+    // The least the game accepts at start-up: a track, an object type, a car
+    // with one paint and four skies, none of whose models or pictures exist.
     static Members minimalGame();
 
     explicit TestArchive(const Members& members);
