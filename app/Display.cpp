@@ -59,7 +59,12 @@ int setVideoMode(bool fullscreen, bool vsync, int width, int height)
     Uint32 flags = SDL_OPENGL;
     if (fullscreen)
         flags |= SDL_FULLSCREEN;
-    if (!SDL_SetVideoMode(width, height, 0, flags)) {
+    // SDL reads a side of 0 as the desktop's, and X ends the program on one
+    // past its 16-bit coordinates; neither is a window the game can draw in.
+    const bool drawable = width > 0 && height > 0 && width <= maxWindowSide && height <= maxWindowSide;
+    if (!drawable)
+        SDL_SetError("no window of %d x %d pixels", width, height);
+    if (!drawable || !SDL_SetVideoMode(width, height, 0, flags)) {
         std::fprintf(stderr, "Video mode set failed: %s\n", SDL_GetError());
         return 1;
     }

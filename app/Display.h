@@ -6,9 +6,13 @@
 
 #include <vector>
 
+// The largest window side X can address.
+constexpr int maxWindowSide = 32767;
+
 // Opens the OpenGL window (or full screen) with double buffering, swap control
 // from vsync and the multisampling that antialiasingSetting asks for.
-// 0 when the window is open, 1 on failure (message printed).
+// 0 when the window is open, 1 on failure (message printed), which includes
+// a side of 0 or less or past maxWindowSide.
 int setVideoMode(bool fullscreen, bool vsync, int width, int height);
 
 // Appends the sorted, duplicate-free list of modes that the settings dialog
