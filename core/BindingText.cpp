@@ -6,6 +6,12 @@
 
 #include <cstdio>
 
+namespace {
+
+constexpr uint32_t maxButtonCode = 255;
+
+}  // namespace
+
 const char* axisDirectionText(int32_t direction)
 {
     switch (direction) {
@@ -58,6 +64,23 @@ void Settings::describeBinding(char* buffer, int size, int binding, bool withJoy
         describeJoystick(joystick, sizeof joystick - 1, binding);
     // Shown numbers of axes, hats and buttons count from 1.
     const unsigned shown = b.code + 1;
+
+    // SDL numbers mouse buttons, axes, hats and joystick buttons in a byte; a
+    // larger code can only come from a damaged settings file.
+    if (b.type != BindKey && b.code > maxButtonCode) {
+        const char* kind = b.type == BindMouseButton ? "mouse button"
+                           : b.type == BindJoyAxis   ? "axis"
+                           : b.type == BindJoyHat    ? "hat"
+                           : b.type == BindJoyButton ? "button"
+                                                     : nullptr;
+        if (!kind)
+            return;
+        if (withJoystick && b.type != BindMouseButton)
+            std::snprintf(buffer, n, "unknown %s (%s)", kind, joystick);
+        else
+            std::snprintf(buffer, n, "unknown %s", kind);
+        return;
+    }
 
     switch (b.type) {
     case BindKey:

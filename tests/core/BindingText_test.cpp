@@ -71,6 +71,13 @@ TEST_F(BindingText, DescribesEveryKindOfBinding)
         {{BindJoyButton, 9, 5, 0, 0, 0}, "button 10", "button 10 ()"},
         {{BindJoyButton, 9, -1, 3, 0, 0}, "button 10", "button 10 ()"},
         {{BindJoyButton, 9, -1, -3, 0, 0}, "button 10", "button 10 ()"},
+        // Codes past a byte come only from a damaged settings file.
+        {{BindMouseButton, 255, 0, 0, 0, 0}, "mouse btn255", "mouse btn255"},
+        {{BindMouseButton, 4294967295u, 0, 0, 0, 0}, "unknown mouse button", "unknown mouse button"},
+        {{BindJoyAxis, 256, 0, 0, AxisHalfNegative, 0}, "unknown axis", "unknown axis (Gamepad)"},
+        {{BindJoyHat, 4294967295u, 0, 0, 0, 1}, "unknown hat", "unknown hat (Gamepad)"},
+        {{BindJoyButton, 255, 0, 0, 0, 0}, "button 256", "button 256 (Gamepad)"},
+        {{BindJoyButton, 4294967295u, -1, 0, 0, 0}, "unknown button", "unknown button (N/C Wheel 1)"},
         {{BindNone, 5, 0, 0, 0, 0}, "", ""},
         {{42, 5, 0, 0, 0, 0}, "", ""},
     };
