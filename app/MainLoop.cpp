@@ -75,8 +75,12 @@ void runMainLoop(Game& game, MainMenu& menu, const ControlBinding* bindings,
     do {
         flags = FrameFlags{};
         SDL_Event event;
-        while (SDL_PollEvent(&event))
+        while (SDL_PollEvent(&event)) {
             dispatchEvent(event, game, menu, bindings, controlStates, flags);
+            // Neither the menu nor a race is left to take a frame.
+            if (menu.raceStartFailed)
+                return;
+        }
 
         const float dt = frameDelta();
         if (countFrame(dt))

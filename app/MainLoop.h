@@ -21,6 +21,7 @@ void dispatchEvent(const SDL_Event& event, Game& game, MainMenu& menu,
                    FrameFlags& flags);
 
 // Runs frames until one ends with the quit flag set: events, frame time,
-// frame-rate text, then the front end or one race frame.
+// frame-rate text, then the front end or one race frame. A race start that
+// fails ends the loop at once, in the middle of its frame.
 void runMainLoop(Game& game, MainMenu& menu, const ControlBinding* bindings,
                  unsigned char* controlStates);

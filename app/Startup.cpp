@@ -236,8 +236,10 @@ int runGame(int argc, char** argv)
     unsigned char controlStates[controlCount] = {};
     runMainLoop(*game, *menu, bindings, controlStates);
 
+    // A race that could not start has said so; the session is kept all the same.
+    const bool raceStartFailed = menu->raceStartFailed != 0;
     menu->saveSession();
-    if (!menu->active) {
+    if (!menu->active && !raceStartFailed) {
         settings->set("sound_volume", static_cast<unsigned>(game->volume));
         settings->set("view_distance", static_cast<unsigned>(game->viewDistance));
     }
@@ -246,5 +248,5 @@ int runGame(int argc, char** argv)
     menu.reset();
     game.reset();
     settings.reset();
-    return 0;
+    return raceStartFailed ? 1 : 0;
 }

@@ -1,6 +1,5 @@
 #include "frontend/MainMenu.h"
 
-#include "core/Joystick.h"
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "graphics/Image.h"
@@ -269,8 +268,11 @@ void MainMenu::startRace()
     deleteTextures();
 
     if (!game->setupRace(players, carIndex, paintIndex, trackIndex, skyIndex, reversed != 0)) {
+        // The run ends from the top, so that this session's settings are
+        // written and the sound device is closed on the way out.
         std::fputs("Error loading game data.\n", stderr);
-        shutdownSdl(1, true);
+        raceStartFailed = 1;
+        return;
     }
     game->laps = laps;
     game->setViewDistance(viewDistance);

@@ -84,14 +84,17 @@ struct MainMenu {
     int32_t lastReleasedKey = 0;
     unsigned char capturing = 0;
     uint32_t previewTexture = 0; // a picker's picture, not owned
+    // Set when "GO!" found a race that cannot be set up: the run ends with
+    // status 1 once the main loop has stopped and the settings are written.
+    unsigned char raceStartFailed = 0;
 
     // Shows the menu again with the stored choices and fresh textures;
     // nothing while it is shown.
     void enter();
     // Puts the choices into the settings store (memory only).
     void saveSession();
-    // Leaves the menu and starts the chosen race; ends the program with
-    // status 1 when the race cannot be set up.
+    // Leaves the menu and starts the chosen race. A race that cannot be set
+    // up prints the game-data message and sets raceStartFailed.
     void startRace();
 
     // Key press; true when the player has chosen to quit.

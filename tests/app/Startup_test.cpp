@@ -197,6 +197,32 @@ TEST_F(StartupTest, SettingsDialogCancelWritesNothingAcceptWritesAtOnce)
     }
 }
 
+// The menus work on the least game data, but its track has no model, so the
+// race cannot be set up at "GO!": the run ends with the message and status 1,
+// having written what the player changed (a binding and the player count)
+// and kept the stored volume, and with the sound device closed.
+TEST_F(StartupTest, ARaceThatCannotStartEndsWithTheSessionWritten)
+{
+    putGameData();
+    putSettings("sound_volume 35\nlast_players 1\n");
+    GameProcess game(x, workDir, {"--skip-settings"}, {});
+    const std::string window = game.window(GameProcess::gameCaption);
+    ASSERT_FALSE(window.empty()) << game.describe();
+    // Controls: unbind player 1's accelerator, back to the main menu.
+    ASSERT_TRUE(game.key(window, "Down Return"));
+    ASSERT_TRUE(game.key(window, "Down Delete Escape Up"));
+    // Race set-up with two players, then "GO!".
+    ASSERT_TRUE(game.key(window, "Return"));
+    ASSERT_TRUE(game.key(window, "Right Up"));
+    game.key(window, "Return");
+    EXPECT_EQ(1, game.wait());
+    EXPECT_EQ("Error loading game data.\n", game.errors());
+    const std::string settings = settingsFile();
+    EXPECT_NE(std::string::npos, settings.find("\nlast_players 2 \n")) << settings;
+    EXPECT_NE(std::string::npos, settings.find("\nsound_volume 35 ")) << settings;
+    EXPECT_NE(std::string::npos, settings.find("\nplayer1_accel n\n")) << settings;
+}
+
 TEST_F(StartupTest, WindowCloseEndsNormallyAndKeepsTheChosenDevice)
 {
     putGameData();

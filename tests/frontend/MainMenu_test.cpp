@@ -200,19 +200,10 @@ TEST(MainMenuSession, ChoicesSurviveTheRoundTripThroughTheStore)
     EXPECT_EQ(menu.reversed, 1);
 }
 
-// Reports, from the exit-time clean-up, what the start did before it failed.
-MainMenu* exitingMenu = nullptr;
-void reportAtExit()
+// The start that fails leaves the menu, says why and tells the top to end
+// the run.
+TEST(MainMenuStart, ARaceThatCannotBeSetUpIsReportedToTheTop)
 {
-    int delay = -1, interval = -1;
-    SDL_GetKeyRepeat(&delay, &interval);
-    std::fprintf(stderr, "at exit: active %d, key repeat %d %d, logo %u\n", exitingMenu->active,
-                 delay, interval, exitingMenu->logoTexture);
-}
-
-TEST(MainMenuStartDeathTest, ARaceThatCannotBeSetUpEndsTheProgramWithStatus1)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const TempHome home;
     MenuWorld world;
     MainMenu& menu = world.open();
@@ -220,14 +211,17 @@ TEST(MainMenuStartDeathTest, ARaceThatCannotBeSetUpEndsTheProgramWithStatus1)
     std::strcpy(world.game->mapDefs[0].modelFile, "missing-track.3dm");
     std::strcpy(world.game->carDefs[0].modelFile, "missing-car.3dm");
     menu.players = 1;
-    EXPECT_EXIT(
-        {
-            exitingMenu = &menu;
-            std::atexit(reportAtExit);
-            menu.startRace();
-        },
-        testing::ExitedWithCode(1),
-        "^Error loading game data\\.\nat exit: active 0, key repeat 0 0, logo 0\n$");
+    testing::internal::CaptureStderr();
+    menu.startRace();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error loading game data.\n");
+    EXPECT_EQ(menu.raceStartFailed, 1);
+    EXPECT_EQ(menu.active, 0);
+    EXPECT_EQ(menu.logoTexture, 0u);
+    int delay = -1, interval = -1;
+    SDL_GetKeyRepeat(&delay, &interval);
+    EXPECT_EQ(delay, 0);
+    EXPECT_EQ(interval, 0);
+    EXPECT_EQ(world.game->players, 0);
 }
 
 TEST(MainMenuStart, DoesNothingWhenNotShown)
