@@ -291,16 +291,29 @@ void MainMenu::navigateControls(int key)
         settings->bindings[state - ControlsBindingFirst].type = BindNone;
 }
 
-void MainMenu::keyboardTestEvent(const SDL_Event& event)
+namespace {
+
+// The menu keeps the keyboard test's counts in fields of its own; the test's
+// rules work on them through a KeyboardTest.
+template <typename Use>
+void onKeyboardTest(MainMenu& menu, Use use)
 {
     struct KeyboardTest test;
-    test.heldKeys = heldKeys;
-    test.lastPressedKey = lastPressedKey;
-    test.lastReleasedKey = lastReleasedKey;
-    const bool escape = test.update(event);
-    heldKeys = test.heldKeys;
-    lastPressedKey = test.lastPressedKey;
-    lastReleasedKey = test.lastReleasedKey;
+    test.heldKeys = menu.heldKeys;
+    test.lastPressedKey = menu.lastPressedKey;
+    test.lastReleasedKey = menu.lastReleasedKey;
+    use(test);
+    menu.heldKeys = test.heldKeys;
+    menu.lastPressedKey = test.lastPressedKey;
+    menu.lastReleasedKey = test.lastReleasedKey;
+}
+
+}  // namespace
+
+void MainMenu::keyboardTestEvent(const SDL_Event& event)
+{
+    bool escape = false;
+    onKeyboardTest(*this, [&](struct KeyboardTest& test) { escape = test.update(event); });
     if (escape) {
         state = ControlsTestKeyboard;
         SDL_EnableKeyRepeat(500, 30);
@@ -328,9 +341,7 @@ void MainMenu::handleEvent(const SDL_Event& event)
         } else if (state == ControlsTestKeyboard) {
             state = KeyboardTest;
             SDL_EnableKeyRepeat(0, 0);
-            heldKeys = 0;
-            lastPressedKey = KeyboardTest::noKey;
-            lastReleasedKey = KeyboardTest::noKey;
+            onKeyboardTest(*this, [](struct KeyboardTest& test) { test.start(); });
         }
     }
     updateTexts();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -250,5 +251,10 @@ TEST(KeyboardTest, NoKeyAndCodesOutsideSdlHaveNoName)
 {
     for (int32_t key : {KeyboardTest::noKey, 400, -1, 2147483647})
         EXPECT_STREQ(KeyboardTest::keyName(key), "") << key;
-    EXPECT_NE(KeyboardTest::keyName(97), nullptr);
+    // SDL fills its key names when its video starts.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    EXPECT_STREQ(SDL_GetKeyName(SDLK_a), "a");
+    EXPECT_STREQ(KeyboardTest::keyName(SDLK_a), SDL_GetKeyName(SDLK_a));
+    SDL_Quit();
 }
