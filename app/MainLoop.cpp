@@ -68,6 +68,24 @@ void dispatchEvent(const SDL_Event& event, Game& game, MainMenu& menu,
     eventTail(event, menu);
 }
 
+void runRaceFrame(Game& game, const unsigned char* controlStates, float dt, bool screenshot)
+{
+    glClear(raceClearBits());
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDepthFunc(GL_LESS);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glEnable(GL_TEXTURE_2D);
+    game.setControls(controlStates);
+    glPushMatrix();
+    game.frame(dt > 1.0f ? 1.0f : dt);
+    glPopMatrix();
+    glEnable(GL_DEPTH_TEST);
+    if (screenshot)
+        saveScreenshot();
+    SDL_GL_SwapBuffers();
+}
+
 void runMainLoop(Game& game, MainMenu& menu, const ControlBinding* bindings,
                  unsigned char* controlStates)
 {
@@ -95,20 +113,7 @@ void runMainLoop(Game& game, MainMenu& menu, const ControlBinding* bindings,
             SDL_GL_SwapBuffers();
             SDL_Delay(10);
         } else {
-            glClear(raceClearBits());
-            glEnable(GL_DEPTH_TEST);
-            glDisable(GL_LIGHTING);
-            glDepthFunc(GL_LESS);
-            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-            glEnable(GL_TEXTURE_2D);
-            game.setControls(controlStates);
-            glPushMatrix();
-            game.frame(dt > 1.0f ? 1.0f : dt);
-            glPopMatrix();
-            glEnable(GL_DEPTH_TEST);
-            if (flags.screenshot)
-                saveScreenshot();
-            SDL_GL_SwapBuffers();
+            runRaceFrame(game, controlStates, dt, flags.screenshot);
         }
     } while (!flags.quit);
 }

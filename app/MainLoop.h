@@ -20,6 +20,11 @@ void dispatchEvent(const SDL_Event& event, Game& game, MainMenu& menu,
                    const ControlBinding* bindings, unsigned char* controlStates,
                    FrameFlags& flags);
 
+// One race frame after the events: clears, hands the control states to the
+// race, runs its frame with the frame time held to at most 1 s, takes the
+// screenshot when asked and swaps.
+void runRaceFrame(Game& game, const unsigned char* controlStates, float dt, bool screenshot);
+
 // Runs frames until one ends with the quit flag set: events, frame time,
 // frame-rate text, then the front end or one race frame. A race start that
 // fails ends the loop at once, in the middle of its frame.

@@ -17,6 +17,7 @@
 #include "app/ControlStates.h"
 #include "app/Display.h"
 #include "app/GlState.h"
+#include "app/MainLoop.h"
 #include "core/ControlBinding.h"
 #include "core/DataArchive.h"
 #include "core/DataFile.h"
@@ -139,23 +140,6 @@ long peakRssKilobytes()
     return usage.ru_maxrss;
 }
 
-// One race frame as the main loop draws it.
-void raceFrame(Game& game, const unsigned char* controlStates, float dt)
-{
-    glClear(raceClearBits());
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glDepthFunc(GL_LESS);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glEnable(GL_TEXTURE_2D);
-    game.setControls(controlStates);
-    glPushMatrix();
-    game.frame(dt > 1.0f ? 1.0f : dt);
-    glPopMatrix();
-    glEnable(GL_DEPTH_TEST);
-    SDL_GL_SwapBuffers();
-}
-
 void driveCars(Game& game, ScriptedDriver* drivers, unsigned char* controlStates)
 {
     for (int p = 0; p < game.players; ++p) {
@@ -266,7 +250,7 @@ int run(long players, long width, long height, long frames)
     while (long(frameMs.size()) < frames) {
         const bool measured = game->raceState == Racing;
         driveCars(*game, drivers, controlStates);
-        raceFrame(*game, controlStates, dt);
+        runRaceFrame(*game, controlStates, dt, false);
         const Clock::time_point now = Clock::now();
         const double ms = std::chrono::duration<double, std::milli>(now - last).count();
         last = now;
