@@ -20,6 +20,14 @@ const XServerHold xServerHold;
 
 using menutest::MenuWorld;
 
+// SDL's key repeat as (delay, interval) in milliseconds.
+std::pair<int, int> keyRepeat()
+{
+    int delay = -1, interval = -1;
+    SDL_GetKeyRepeat(&delay, &interval);
+    return {delay, interval};
+}
+
 int lowestDraw() { return 0; }
 int highestDraw() { return 20000; }  // 1 of randomInt (2)
 
@@ -86,10 +94,7 @@ TEST(MainMenuEntry, ReadsTheOtherChoicesAsStored)
     EXPECT_EQ(menu.reversed, 1);
     EXPECT_EQ(menu.daytime, 1);
     EXPECT_EQ(menu.creditsTexture, 0u);
-    int delay = -1, interval = -1;
-    SDL_GetKeyRepeat(&delay, &interval);
-    EXPECT_EQ(delay, 500);
-    EXPECT_EQ(interval, 30);
+    EXPECT_EQ(keyRepeat(), std::make_pair(500, 30));
 }
 
 TEST(MainMenuEntry, DoesNothingWhileShownAndRereadsEverythingAfterARace)
@@ -217,10 +222,7 @@ TEST(MainMenuStart, ARaceThatCannotBeSetUpIsReportedToTheTop)
     EXPECT_EQ(menu.raceStartFailed, 1);
     EXPECT_EQ(menu.active, 0);
     EXPECT_EQ(menu.logoTexture, 0u);
-    int delay = -1, interval = -1;
-    SDL_GetKeyRepeat(&delay, &interval);
-    EXPECT_EQ(delay, 0);
-    EXPECT_EQ(interval, 0);
+    EXPECT_EQ(keyRepeat(), std::make_pair(0, 0));
     EXPECT_EQ(world.game->players, 0);
 }
 
@@ -272,10 +274,7 @@ TEST(MainMenuStartWithContent, HandsTheChoicesToTheRaceAndComesBackFromThePauseM
         EXPECT_FALSE(menutest::pressKey(menu, SDLK_RETURN));
 
         EXPECT_EQ(menu.active, 0);
-        int delay = -1, interval = -1;
-        SDL_GetKeyRepeat(&delay, &interval);
-        EXPECT_EQ(delay, 0);
-        EXPECT_EQ(interval, 0);
+        EXPECT_EQ(keyRepeat(), std::make_pair(0, 0));
         EXPECT_EQ(menu.logoTexture, 0u);
         EXPECT_EQ(menu.creditsTexture, 0u);
         for (const CarDef& car : game.carDefs)
@@ -306,8 +305,7 @@ TEST(MainMenuStartWithContent, HandsTheChoicesToTheRaceAndComesBackFromThePauseM
         EXPECT_EQ(menu.skyIndex / 2, 1);
         EXPECT_NE(menu.logoTexture, 0u);
         EXPECT_NE(game.mapDefs[1].previewTexture, 0u);
-        SDL_GetKeyRepeat(&delay, &interval);
-        EXPECT_EQ(delay, 500);
+        EXPECT_EQ(keyRepeat().first, 500);
     }
     SDL_EnableKeyRepeat(0, 0);
 }
