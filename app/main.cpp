@@ -6,6 +6,6 @@
 int main(int argc, char** argv)
 {
     const int status = runGame(argc, argv);
-    shutdownSdl(status, false);
+    shutdownSdl();
     return status;
 }

@@ -2,8 +2,6 @@
 
 #include <SDL/SDL.h>
 
-#include <cstdlib>
-
 std::vector<Joystick> connectedJoysticks;
 
 int AxisState::zoneOf(int value)
@@ -116,13 +114,11 @@ void numberIdenticalJoysticks(std::vector<Joystick>& list)
     }
 }
 
-void shutdownSdl(int status, bool exitNow)
+void shutdownSdl()
 {
     for (size_t i = 0; i < connectedJoysticks.size(); ++i) {
         if (SDL_JoystickOpened(static_cast<int>(i)))
             connectedJoysticks[i].close();
     }
     SDL_Quit();
-    if (exitNow)
-        std::exit(status);
 }

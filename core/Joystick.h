@@ -62,9 +62,8 @@ struct Joystick : JoystickId {
 // Every joystick opened at start-up, index = SDL device index.
 extern std::vector<Joystick> connectedJoysticks;
 
-// Closes the opened joysticks and quits SDL; with exitNow the process ends
-// with the status. The end of every run, and of one whose race cannot be set up.
-void shutdownSdl(int status, bool exitNow);
+// Closes the opened joysticks and quits SDL: the last step of every run.
+void shutdownSdl();
 
 // Gives identical devices the instances 0, 1, 2 ... in list order.
 void numberIdenticalJoysticks(std::vector<Joystick>& list);
